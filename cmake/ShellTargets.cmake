@@ -1,0 +1,30 @@
+# Helpers that give every Shell target the same warnings, sanitizers and layout rules.
+
+set(SHELL_WARNINGS -Wall -Wextra)
+if(SHELL_WERROR)
+  list(APPEND SHELL_WARNINGS -Werror)
+endif()
+if(SHELL_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+# shell_module(NAME DEPS...): a static library of every .cpp in the current folder.
+function(shell_module name)
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_library(${name} STATIC ${sources})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_compile_options(${name} PRIVATE ${SHELL_WARNINGS})
+  target_link_libraries(${name} PUBLIC ${ARGN})
+endfunction()
+
+# shell_test_folder(NAME DEPS...): one GoogleTest binary of every .cpp in the current folder.
+function(shell_test_folder name)
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_executable(${name} ${sources})
+  target_compile_options(${name} PRIVATE ${SHELL_WARNINGS})
+  target_link_libraries(${name} PRIVATE shell_test_support ${ARGN} GTest::gtest GTest::gmock GTest::gtest_main)
+  include(GoogleTest)
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "SHELL_SOURCE_DIR=${PROJECT_SOURCE_DIR};SHELL_BINARY_DIR=${PROJECT_BINARY_DIR}")
+endfunction()

@@ -1,0 +1,205 @@
+// The engine world: every live object, the scenes, time, the frame loop and the hooks through which
+// the other engine modules (routines, tweens, physics, input, rendering, audio, web requests) take
+// their turn in each frame. One world is current at a time (the player's, or a test's). Main thread;
+// only PostMessage and the main-thread queue may be used from other threads.
+//
+// Frame order (Step):
+//   NativeMessages  main-thread queue work, queued by-name messages, then hooks (web requests, workers)
+//   Input           hooks
+//   fixed steps     while the accumulator holds a fixed delta: FixedUpdate, then Physics and
+//                   FixedWaits hooks
+//   Update          Start of components not yet started, then Update
+//   Routines, Tweens hooks
+//   LateUpdate
+//   Render, EndOfFrame hooks
+//   deferred destroys (Destroy), then pending scene loads and their notifications
+#pragma once
+
+#include <any>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/Clock.h"
+#include "engine/core/Event.h"
+#include "engine/core/Object.h"
+#include "engine/core/Time.h"
+
+namespace engine {
+
+class Component;
+class GameObject;
+class Scene;
+class SceneManager;
+class MainThreadQueue;
+
+enum class FramePhase { NativeMessages, Input, Physics, FixedWaits, Routines, Tweens, Render, EndOfFrame, Count };
+
+// A per-world subsystem created on first use by World::Service<T>(); destroyed with the world in
+// reverse order of creation, after the scene objects.
+class WorldService {
+public:
+    virtual ~WorldService() = default;
+};
+
+class World {
+public:
+    explicit World(std::unique_ptr<Clock> clock = nullptr);
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    static World& Current();
+    static World* CurrentOrNull();
+
+    // ---- objects ------------------------------------------------------------------------------
+    // Creates an asset-like object owned by the world until destroyed.
+    template <class T, class... A> T* Create(A&&... args) {
+        auto object = std::make_unique<T>(std::forward<A>(args)...);
+        T* raw = object.get();
+        Adopt(std::move(object));
+        return raw;
+    }
+    Object* Adopt(std::unique_ptr<Object> object);
+    // Gives up ownership of a world-owned object (the caller owns it from now on).
+    std::unique_ptr<Object> Release(Object* object);
+    // Destroy at the end of the frame (or after delay seconds of scaled time).
+    void Destroy(Object* object, float delaySeconds = 0.0f);
+    void DestroyImmediate(Object* object);
+    void DontDestroyOnLoad(Object* object);
+    // Objects a caller may look up by id (every object with a live id, owned anywhere).
+    Object* FindObject(int instanceId) const;
+    int NextInstanceId() { return ++m_lastInstanceId; }
+
+    // ---- frames and time ----------------------------------------------------------------------
+    void Step();
+    // Runs frames until quit, or the frame or time limit (<= 0 means none); paces frames to the
+    // target frame rate when it is positive.
+    void Run(int64_t maxFrames, double maxSeconds);
+    TimeState& TimeData() { return m_time; }
+    Clock& GetClock() { return *m_clock; }
+    int TargetFrameRate() const { return m_targetFrameRate; }
+    void SetTargetFrameRate(int fps) { m_targetFrameRate = fps; }
+
+    int AddPhaseHandler(FramePhase phase, std::function<void()> handler);
+    void RemovePhaseHandler(int id);
+
+    template <class T> T& Service() {
+        auto it = m_serviceIndex.find(std::type_index(typeid(T)));
+        if (it != m_serviceIndex.end())
+            return static_cast<T&>(*it->second);
+        auto service = std::make_unique<T>(*this);
+        T& ref = *service;
+        m_serviceIndex[std::type_index(typeid(T))] = service.get();
+        m_services.push_back(std::move(service));
+        return ref;
+    }
+    template <class T> T* FindService() const {
+        auto it = m_serviceIndex.find(std::type_index(typeid(T)));
+        return it == m_serviceIndex.end() ? nullptr : static_cast<T*>(it->second);
+    }
+
+    // ---- messages -----------------------------------------------------------------------------
+    // Thread-safe: delivers method(payload) to the scene object of that name on the main loop.
+    void PostMessage(std::string objectName, std::string method, std::string payload);
+    MainThreadQueue& MainThread() { return *m_mainThread; }
+
+    // ---- application --------------------------------------------------------------------------
+    void SetFocus(bool focused);
+    void SetPause(bool paused);
+    bool IsFocused() const { return m_focused; }
+    bool IsPaused() const { return m_paused; }
+    void Quit() { m_quitRequested = true; }
+    bool IsQuitRequested() const { return m_quitRequested; }
+    Event<bool>& FocusChanged() { return m_focusChanged; }
+    Event<bool>& PauseChanged() { return m_pauseChanged; }
+    Event<>& Quitting() { return m_quitting; }
+
+    SceneManager& Scenes() { return *m_scenes; }
+
+    // A component stops taking part: its object was deactivated or it is being destroyed.
+    // Routine schedulers and similar owners of per-component work listen here.
+    Event<Component&>& ComponentDeactivated() { return m_componentDeactivated; }
+    Event<Component&>& ComponentDestroyed() { return m_componentDestroyed; }
+
+    // ---- component life cycle (called by GameObject and Component) ---------------------------
+    void RegisterComponent(Component& c);
+    void UnregisterComponent(Component& c);
+    void ScheduleStart(Component& c);
+    // Runs fn, logging an exception that escapes it (with context) and reporting it to listeners.
+    static void Guard(const char* callback, const Object* target, const std::function<void()>& fn);
+
+private:
+    friend class GameObject;
+    friend class SceneManager;
+    void RunPhase(FramePhase phase);
+    void FixedSteps();
+    void RunPendingStarts();
+    void UpdateComponents();
+    void LateUpdateComponents();
+    void DeliverQueuedMessages();
+    void ProcessDestroys();
+    void MarkDestroyPending(Object* object);
+    void DestroyGameObject(GameObject* go);
+    void DestroyComponent(Component* c);
+    void CompactComponentList();
+    template <class F> void ForEachUpdatable(unsigned mask, F&& f);
+
+    std::unique_ptr<Clock> m_clock;
+    TimeState m_time;
+    int m_targetFrameRate = 60;
+    int m_lastInstanceId = 0;
+
+    std::unordered_map<Object*, std::unique_ptr<Object>> m_owned;
+    struct PendingDestroy {
+        HandleBase handle;
+        double atTime;
+    };
+    std::vector<PendingDestroy> m_pendingDestroys;
+
+    std::vector<Component*> m_components; // registration order; null slots are compacted later
+    size_t m_nullComponents = 0;
+    std::vector<HandleBase> m_pendingStart;
+
+    struct PhaseHandler {
+        int id;
+        FramePhase phase;
+        std::function<void()> fn;
+    };
+    std::vector<PhaseHandler> m_phaseHandlers;
+    int m_nextHandlerId = 0;
+
+    std::vector<std::unique_ptr<WorldService>> m_services;
+    std::unordered_map<std::type_index, WorldService*> m_serviceIndex;
+
+    struct QueuedMessage {
+        std::string objectName, method, payload;
+    };
+    std::mutex m_messageMutex;
+    std::vector<QueuedMessage> m_messages;
+    std::unique_ptr<MainThreadQueue> m_mainThread;
+
+    std::unique_ptr<SceneManager> m_scenes;
+    Event<bool> m_focusChanged, m_pauseChanged;
+    Event<> m_quitting;
+    Event<Component&> m_componentDeactivated, m_componentDestroyed;
+    bool m_focused = true, m_paused = false, m_quitRequested = false;
+    World* m_previous = nullptr;
+};
+
+// Shorthands over the current world, as game code writes them.
+inline void Destroy(Object* object, float delaySeconds = 0.0f) { World::Current().Destroy(object, delaySeconds); }
+inline void DestroyImmediate(Object* object) { World::Current().DestroyImmediate(object); }
+inline void DontDestroyOnLoad(Object* object) { World::Current().DontDestroyOnLoad(object); }
+
+// Delivers a by-name message to every component of the object that handles it (none is not an error).
+// Inactive objects get none. Returns whether any component handled it.
+bool SendMessage(GameObject* target, std::string_view name, const std::any& payload = {});
+// The same for the object and all its descendants.
+void BroadcastMessage(GameObject* target, std::string_view name, const std::any& payload = {});
+
+} // namespace engine

@@ -1,0 +1,61 @@
+// shellplay: runs an app package (its build list's first scene) headless or in a window.
+#include <cstdio>
+#include <filesystem>
+
+#include "engine/core/Scene.h"
+#include "engine/core/World.h"
+#include "engine/device/Device.h"
+#include "engine/io/Folders.h"
+#include "engine/log/Log.h"
+#include "tools/shellplay/PlayerOptions.h"
+
+namespace {
+
+// Applies the options to the engine's folders and device facts; false (logged) if they are unusable.
+bool ConfigureEngine(const shellplay::PlayerOptions& o) {
+    std::error_code ec;
+    if (!std::filesystem::is_directory(o.app, ec)) {
+        engine::Log::Error("shellplay: the app package '" + o.app + "' is not a folder.");
+        return false;
+    }
+    engine::AppFolders::SetPackagePath(std::filesystem::absolute(o.app).lexically_normal().string());
+    if (!o.dataFolder.empty())
+        engine::AppFolders::SetPersistentDataPath(o.dataFolder);
+    if (!o.cacheFolder.empty())
+        engine::AppFolders::SetTemporaryCachePath(o.cacheFolder);
+    auto language = engine::SystemLanguageFromName(o.language);
+    if (!language) {
+        engine::Log::Error("shellplay: unknown language '" + o.language + "'.");
+        return false;
+    }
+    engine::Device::SetLanguage(*language);
+    engine::Device::SetScreenSize(o.screenWidth, o.screenHeight);
+    if (o.device == "android-sim")
+        engine::Device::SetPlatform(engine::RuntimePlatform::Android);
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::string error;
+    auto options = shellplay::ParsePlayerOptions(argc, argv, error);
+    if (!options) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 2;
+    }
+    if (!ConfigureEngine(*options))
+        return 1;
+    engine::World world;
+    if (!world.Scenes().LoadBuildList(engine::AppFolders::PackagePath() + "/scenes"))
+        return 1;
+    if (world.Scenes().SceneCountInBuildSettings() == 0) {
+        engine::Log::Error("shellplay: the build list of '" + options->app + "' is empty.");
+        return 1;
+    }
+    world.Scenes().LoadScene(0);
+    engine::Log::Info("shellplay: running '" + options->app + "'");
+    world.Run(options->frames, options->seconds);
+    engine::Log::Info("shellplay: stopped after " + std::to_string(world.TimeData().frameCount) + " frames");
+    return 0;
+}
