@@ -26,5 +26,5 @@ function(shell_test_folder name)
   target_link_libraries(${name} PRIVATE shell_test_support ${ARGN} GTest::gtest GTest::gmock GTest::gtest_main)
   include(GoogleTest)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "SHELL_SOURCE_DIR=${PROJECT_SOURCE_DIR};SHELL_BINARY_DIR=${PROJECT_BINARY_DIR}")
+    PROPERTIES ENVIRONMENT "SHELL_SOURCE_DIR=${PROJECT_SOURCE_DIR}\\;SHELL_BINARY_DIR=${PROJECT_BINARY_DIR}")
 endfunction()

@@ -1,0 +1,15 @@
+// The importers that the bundle module itself provides: "TextAsset" and "AssetBundleManifest".
+// Internal to the module: the importer registry adds them when it is first used.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/bundle/AssetImporter.h"
+
+namespace engine::bundle {
+
+void AddBuiltinImporters(const std::function<void(const std::string&, std::unique_ptr<AssetImporter>)>& add);
+
+} // namespace engine::bundle
