@@ -10,6 +10,8 @@
 #include "engine/core/Transform.h"
 #include "engine/log/Log.h"
 #include "engine/threads/MainThreadQueue.h"
+#include "engine/threads/TimerService.h"
+#include "engine/threads/WorkerPool.h"
 
 namespace engine {
 
@@ -40,6 +42,8 @@ World::~World() {
         m_services.pop_back();
     }
     m_serviceIndex.clear();
+    m_timers.reset();  // no handler is queued after this
+    m_workers.reset(); // waits for admitted jobs
     m_owned.clear();
     m_scenes.reset();
     g_current = m_previous;
@@ -413,6 +417,18 @@ void World::Run(int64_t maxFrames, double maxSeconds) {
 }
 
 // ---- messages and application -----------------------------------------------------------------
+
+TimerService& World::Timers() {
+    if (!m_timers)
+        m_timers = std::make_unique<TimerService>(*m_mainThread);
+    return *m_timers;
+}
+
+WorkerPool& World::Workers() {
+    if (!m_workers)
+        m_workers = std::make_unique<WorkerPool>();
+    return *m_workers;
+}
 
 void World::PostMessage(std::string objectName, std::string method, std::string payload) {
     std::lock_guard lock(m_messageMutex);

@@ -36,6 +36,8 @@ class GameObject;
 class Scene;
 class SceneManager;
 class MainThreadQueue;
+class TimerService;
+class WorkerPool;
 
 enum class FramePhase { NativeMessages, Input, Physics, FixedWaits, Routines, Tweens, Render, EndOfFrame, Count };
 
@@ -107,6 +109,10 @@ public:
     // Thread-safe: delivers method(payload) to the scene object of that name on the main loop.
     void PostMessage(std::string objectName, std::string method, std::string payload);
     MainThreadQueue& MainThread() { return *m_mainThread; }
+    // One-shot timers whose handlers run on the main loop (drained at the start of each frame).
+    TimerService& Timers();
+    // The background worker pool (at most 8 jobs at once); created on first use.
+    WorkerPool& Workers();
 
     // ---- application --------------------------------------------------------------------------
     void SetFocus(bool focused);
@@ -182,6 +188,8 @@ private:
     std::mutex m_messageMutex;
     std::vector<QueuedMessage> m_messages;
     std::unique_ptr<MainThreadQueue> m_mainThread;
+    std::unique_ptr<TimerService> m_timers;
+    std::unique_ptr<WorkerPool> m_workers;
 
     std::unique_ptr<SceneManager> m_scenes;
     Event<bool> m_focusChanged, m_pauseChanged;

@@ -2,12 +2,11 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "engine/core/Scene.h"
-#include "engine/core/World.h"
 #include "engine/device/Device.h"
 #include "engine/io/Folders.h"
 #include "engine/log/Log.h"
 #include "tools/shellplay/PlayerOptions.h"
+#include "tools/shellplay/Runtime.h"
 
 namespace {
 
@@ -46,16 +45,9 @@ int main(int argc, char** argv) {
     }
     if (!ConfigureEngine(*options))
         return 1;
-    engine::World world;
-    if (!world.Scenes().LoadBuildList(engine::AppFolders::PackagePath() + "/scenes"))
+    shellplay::Runtime runtime(*options);
+    if (!runtime.LoadFirstScene())
         return 1;
-    if (world.Scenes().SceneCountInBuildSettings() == 0) {
-        engine::Log::Error("shellplay: the build list of '" + options->app + "' is empty.");
-        return 1;
-    }
-    world.Scenes().LoadScene(0);
-    engine::Log::Info("shellplay: running '" + options->app + "'");
-    world.Run(options->frames, options->seconds);
-    engine::Log::Info("shellplay: stopped after " + std::to_string(world.TimeData().frameCount) + " frames");
+    runtime.Run();
     return 0;
 }
