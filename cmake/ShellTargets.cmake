@@ -28,3 +28,13 @@ function(shell_test_folder name)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "SHELL_SOURCE_DIR=${PROJECT_SOURCE_DIR}\\;SHELL_BINARY_DIR=${PROJECT_BINARY_DIR}")
 endfunction()
+
+# shell_link_whole(TARGET LIBS...): links the libraries whole into a program, so every type they
+# declare registers itself by name even when no code of the program names it (scene and prefab files
+# add components by name).
+function(shell_link_whole target)
+  foreach(lib ${ARGN})
+    target_link_options(${target} PRIVATE "LINKER:--whole-archive" "$<TARGET_FILE:${lib}>" "LINKER:--no-whole-archive")
+    add_dependencies(${target} ${lib})
+  endforeach()
+endfunction()

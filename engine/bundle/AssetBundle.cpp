@@ -214,7 +214,12 @@ Object* AssetBundle::LoadAt(size_t asset) {
                    ".");
         return nullptr;
     }
-    object->SetName(entry.name);
+    // Objects take the file's name without folder and last extension, as built-in resources do
+    // ("ui/Hero.prefab" -> "Hero", "Main.lua.bytes" -> "Main.lua"); lookups still use the entry name.
+    std::string objectName = entry.name.substr(entry.name.rfind('/') + 1);
+    if (size_t dot = objectName.rfind('.'); dot != std::string::npos && dot > 0)
+        objectName.resize(dot);
+    object->SetName(std::move(objectName));
     Object* adopted = m_world.Adopt(std::move(object));
     m_loaded[asset].Assign(adopted);
     return adopted;

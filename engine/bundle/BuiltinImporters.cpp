@@ -1,8 +1,9 @@
 // "TextAsset": the entry's bytes unchanged. "AssetBundleManifest": the manifest JSON parsed into an
-// AssetBundleManifest. Neither reads settings.
+// AssetBundleManifest. Neither reads settings. Then the engine asset types of AssetTypeImporters.h.
 #include "engine/bundle/BuiltinImporters.h"
 
 #include "engine/bundle/AssetBundleManifest.h"
+#include "engine/bundle/AssetTypeImporters.h"
 #include "engine/bundle/TextAsset.h"
 
 namespace engine::bundle {
@@ -33,6 +34,11 @@ public:
 void AddBuiltinImporters(const std::function<void(const std::string&, std::unique_ptr<AssetImporter>)>& add) {
     add("TextAsset", std::make_unique<TextAssetImporter>());
     add(AssetBundleManifest::kAssetName, std::make_unique<ManifestImporter>());
+    add("Texture2D", MakeTextureImporter());
+    add("Sprite", MakeSpriteImporter());
+    add("Material", MakeMaterialImporter());
+    add("AudioClip", MakeAudioClipImporter());
+    add("Prefab", MakePrefabImporter());
 }
 
 } // namespace engine::bundle

@@ -1,4 +1,5 @@
-// The importers that the bundle module itself provides: "TextAsset" and "AssetBundleManifest".
+// The importers that the bundle module itself provides: "TextAsset", "AssetBundleManifest" and the
+// engine asset types ("Texture2D", "Sprite", "Material", "AudioClip", "Prefab").
 // Internal to the module: the importer registry adds them when it is first used.
 #pragma once
 

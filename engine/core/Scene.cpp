@@ -146,6 +146,7 @@ Scene* SceneManager::LoadSceneFromJson(const std::string& text, const std::strin
     }
     ObjectTreeOptions options;
     options.scene = scene;
+    options.assets = m_assets;
     std::string error;
     auto roots = BuildObjectTree(text, options, error);
     if (!error.empty())

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/Event.h"
+#include "engine/core/ObjectTree.h"
 
 namespace engine {
 
@@ -84,6 +85,9 @@ public:
     Event<Scene&, LoadSceneMode>& SceneLoaded() { return m_sceneLoaded; }
     Event<Scene&>& SceneUnloaded() { return m_sceneUnloaded; }
 
+    // Resolves {"asset": name} references in scene files (the player points it at built-in resources).
+    void SetAssetResolver(AssetResolver resolver) { m_assets = std::move(resolver); }
+
     // Called by the world at the end of each frame.
     void ProcessPendingLoads();
     // Every scene, persistent and hidden ones included (for object lookups).
@@ -109,6 +113,7 @@ private:
     int m_nextHandle = 1;
     Event<Scene&, LoadSceneMode> m_sceneLoaded;
     Event<Scene&> m_sceneUnloaded;
+    AssetResolver m_assets;
 };
 
 } // namespace engine

@@ -197,17 +197,19 @@ bool WebRequest::ReceiveBody(const uint8_t* data, size_t length) {
 
 void WebRequest::CompleteTransfer(long code) {
     m_responseCode = code;
+    // An error status wins: the body of an error page is not content, so the handler is not asked to
+    // complete (and decode) it.
+    if (code >= 400) {
+        End(WebRequestResult::ProtocolError,
+            m_statusLine.empty() ? "HTTP " + std::to_string(code) : m_statusLine);
+        return;
+    }
     if (m_handler) {
         m_handler->CompleteContent();
         if (!m_handler->Error().empty()) {
             End(WebRequestResult::DataProcessingError, m_handler->Error());
             return;
         }
-    }
-    if (code >= 400) {
-        End(WebRequestResult::ProtocolError,
-            m_statusLine.empty() ? "HTTP " + std::to_string(code) : m_statusLine);
-        return;
     }
     End(WebRequestResult::Success, {});
 }

@@ -1,12 +1,12 @@
-// Reading the bundle source layout: folder walk, default asset types by extension, sidecars and
-// deps.json.
+// Reading the bundle source layout: folder walk, asset descriptions (engine/bundle/AssetSource.h)
+// and deps.json.
 #include "tools/shellpack/BundleSources.h"
 
 #include <algorithm>
-#include <map>
 #include <nlohmann/json.hpp>
 #include <set>
 
+#include "engine/bundle/AssetSource.h"
 #include "engine/bundle/BundleIndex.h"
 #include "engine/io/AtomicFile.h"
 
@@ -15,19 +15,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::string_view kSidecarSuffix = ".import.json";
 constexpr std::string_view kDepsFile = "deps.json";
-
-std::string DefaultType(const std::string& extension) {
-    static const std::map<std::string, std::string, std::less<>> types = {
-        {".lua", "TextAsset"},  {".txt", "TextAsset"}, {".json", "TextAsset"}, {".bytes", "TextAsset"},
-        {".csv", "TextAsset"},  {".xml", "TextAsset"}, {".png", "Texture2D"},  {".jpg", "Texture2D"},
-        {".jpeg", "Texture2D"}, {".wav", "AudioClip"}, {".ogg", "AudioClip"},  {".prefab", "Prefab"},
-        {".mat", "Material"},   {".sprite", "Sprite"},
-    };
-    auto it = types.find(engine::bundle::AsciiLower(extension));
-    return it == types.end() ? std::string() : it->second;
-}
 
 bool IsHidden(const fs::path& relative) {
     return std::any_of(relative.begin(), relative.end(),
@@ -51,39 +39,15 @@ std::optional<nlohmann::json> ReadJson(const fs::path& file, std::string& error)
 
 // Fills name, type and settings of an asset from its defaults and its sidecar (if any).
 bool DescribeAsset(AssetSource& asset, const std::string& relative, std::string& error) {
-    asset.name = relative;
+    std::string name = relative;
     if (engine::bundle::AsciiLower(asset.file.extension().string()) == ".lua")
-        asset.name += ".bytes";
-    asset.type = DefaultType(asset.file.extension().string());
-    nlohmann::json settings = nlohmann::json::object();
-    fs::path sidecar = asset.file.string() + std::string(kSidecarSuffix);
-    if (fs::exists(sidecar)) {
-        auto value = ReadJson(sidecar, error);
-        if (!value)
-            return false;
-        if (!value->is_object()) {
-            error = "'" + sidecar.string() + "' is not a JSON object";
-            return false;
-        }
-        for (auto [key, target] : {std::pair{"type", &asset.type}, {"name", &asset.name}}) {
-            auto it = value->find(key);
-            if (it == value->end())
-                continue;
-            if (!it->is_string()) {
-                error = "\"" + std::string(key) + "\" in '" + sidecar.string() + "' is not a string";
-                return false;
-            }
-            *target = it->get<std::string>();
-            value->erase(it);
-        }
-        settings = std::move(*value);
-    }
-    if (asset.type.empty()) {
-        error = "'" + asset.file.string() + "' has no asset type: add {\"type\": \"...\"} in its " +
-                std::string(kSidecarSuffix) + " sidecar";
+        name += ".bytes";
+    engine::AssetSourceDescription description;
+    if (!engine::DescribeAssetSource(asset.file, std::move(name), description, error))
         return false;
-    }
-    asset.settingsJson = settings.dump();
+    asset.name = std::move(description.name);
+    asset.type = std::move(description.type);
+    asset.settingsJson = std::move(description.settingsJson);
     return true;
 }
 
@@ -125,8 +89,8 @@ std::optional<BundleSource> ReadBundle(const fs::path& folder, std::string& erro
         std::string path = relative.generic_string();
         if (path == kDepsFile)
             continue;
-        if (path.ends_with(kSidecarSuffix))
-            sidecars.insert(path.substr(0, path.size() - kSidecarSuffix.size()));
+        if (engine::IsImportSidecar(it->path()))
+            sidecars.insert(path.substr(0, path.size() - engine::kImportSidecarSuffix.size()));
         else
             files.emplace_back(path, it->path());
     }
@@ -143,7 +107,7 @@ std::optional<BundleSource> ReadBundle(const fs::path& folder, std::string& erro
         bundle.assets.push_back(std::move(asset));
     }
     if (!sidecars.empty()) {
-        error = "'" + (folder / (*sidecars.begin() + std::string(kSidecarSuffix))).string() +
+        error = "'" + (folder / (*sidecars.begin() + std::string(engine::kImportSidecarSuffix))).string() +
                 "' is the sidecar of a file that does not exist";
         return std::nullopt;
     }

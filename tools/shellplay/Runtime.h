@@ -1,6 +1,6 @@
-// The player's assembly of the engine: the world on the real clock and the subsystems that a
-// phone's engine would run for it (web requests polled each frame, and the others as they are
-// attached). Owns them for the life of a run; main thread.
+// The player's assembly of the engine: the world on the real clock and the subsystems a phone's
+// engine would run for it (web requests polled each frame, rendering, input, audio output), plus the
+// player's own window, touch replay and screenshot timer. Owns them for the life of a run; main thread.
 #pragma once
 
 #include <memory>
@@ -9,8 +9,9 @@
 #include "tools/shellplay/PlayerOptions.h"
 
 namespace engine {
+class TouchScriptPlayer;
 class WebRequestSystem;
-}
+} // namespace engine
 
 namespace shellplay {
 
@@ -20,14 +21,22 @@ public:
     ~Runtime();
 
     engine::World& World() { return *m_world; }
-    // Loads the package's build list and queues its first scene; false (logged) when there is none.
-    bool LoadFirstScene();
+    // Opens the window, the touch replay and the screenshot timer the options ask for, then loads the
+    // package's build list and queues its first scene; false (logged) when any of it fails.
+    bool Start();
     void Run();
 
 private:
     const PlayerOptions& m_options;
     std::unique_ptr<engine::World> m_world;
+    bool LoadFirstScene();
+    void TakeScreenshotWhenDue();
+
     std::unique_ptr<engine::WebRequestSystem> m_web;
+    std::unique_ptr<class Window> m_window;
+    std::unique_ptr<engine::TouchScriptPlayer> m_touches;
+    double m_nextScreenshot = 0;
+    int m_screenshotCount = 0;
 };
 
 } // namespace shellplay

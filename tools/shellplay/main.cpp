@@ -46,7 +46,7 @@ int main(int argc, char** argv) {
     if (!ConfigureEngine(*options))
         return 1;
     shellplay::Runtime runtime(*options);
-    if (!runtime.LoadFirstScene())
+    if (!runtime.Start())
         return 1;
     runtime.Run();
     return 0;

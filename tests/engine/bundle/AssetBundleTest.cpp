@@ -38,7 +38,7 @@ TEST_F(AssetBundleTest, LoadFromMemoryKeepsTextAndBytesExact) {
 
     auto* script = bundle->LoadAsset<TextAsset>("Main.lua.bytes");
     ASSERT_NE(script, nullptr);
-    EXPECT_EQ(script->Name(), "Main.lua.bytes");
+    EXPECT_EQ(script->Name(), "Main.lua");
     EXPECT_EQ(script->Text(), "print('hi')\n");
 
     auto* level = bundle->LoadAsset<TextAsset>("data/Level.bytes");

@@ -141,7 +141,7 @@ TEST_F(ImporterTest, UnknownTypesAndFailingImportersAreReportedPerAsset) {
     // Loading everything keeps what worked.
     std::vector<Object*> all = bundle->LoadAllAssets();
     ASSERT_EQ(all.size(), 1u);
-    EXPECT_EQ(all[0]->Name(), "Good.txt");
+    EXPECT_EQ(all[0]->Name(), "Good");
     EXPECT_EQ(log.Count(LogType::Error), 5);
 }
 

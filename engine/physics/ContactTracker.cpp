@@ -1,0 +1,98 @@
+// Pair rules and the per-step transition of contact pairs.
+#include "engine/physics/ContactTracker.h"
+
+#include <utility>
+
+namespace engine {
+
+PairKind ClassifyPair(const ContactParticipant& a, const ContactParticipant& b) {
+    if (a.body && a.body == b.body)
+        return PairKind::None;
+    auto moves = [](const ContactParticipant& p) {
+        return p.body && (p.kind == BodyKind::Kinematic || p.kind == BodyKind::Dynamic);
+    };
+    if (!moves(a) && !moves(b))
+        return PairKind::None;
+    if (a.trigger || b.trigger)
+        return PairKind::Trigger;
+    if (a.kind == BodyKind::Dynamic || b.kind == BodyKind::Dynamic)
+        return PairKind::Collision;
+    auto full = [&](const ContactParticipant& p) { return moves(p) && p.fullKinematicContacts; };
+    return full(a) || full(b) ? PairKind::Collision : PairKind::None;
+}
+
+uint64_t ContactTracker::Key(int a, int b) {
+    return (static_cast<uint64_t>(static_cast<uint32_t>(a)) << 32) | static_cast<uint32_t>(b);
+}
+
+void ContactTracker::Step(std::vector<ContactPair> overlapping, const Notify& notify) {
+    std::map<uint64_t, ContactPair> next;
+    for (ContactPair& pair : overlapping) {
+        if (pair.first.InstanceId() > pair.second.InstanceId()) {
+            std::swap(pair.first, pair.second);
+            std::swap(pair.firstBody, pair.secondBody);
+            pair.manifold.normal = -pair.manifold.normal;
+        }
+        uint64_t key = Key(pair.first.InstanceId(), pair.second.InstanceId());
+        next.insert_or_assign(key, std::move(pair));
+    }
+
+    struct Report {
+        ContactPair pair;
+        ContactStage stage;
+    };
+    std::vector<Report> reports;
+    auto exitOf = [](ContactPair pair) {
+        pair.manifold.points.clear();
+        return pair;
+    };
+    auto oldIt = m_pairs.begin();
+    auto newIt = next.begin();
+    while (oldIt != m_pairs.end() || newIt != next.end()) {
+        if (newIt == next.end() || (oldIt != m_pairs.end() && oldIt->first < newIt->first)) {
+            reports.push_back({exitOf(oldIt->second), ContactStage::Exit});
+            ++oldIt;
+        } else if (oldIt == m_pairs.end() || newIt->first < oldIt->first) {
+            reports.push_back({newIt->second, ContactStage::Enter});
+            ++newIt;
+        } else {
+            if (oldIt->second.trigger == newIt->second.trigger) {
+                reports.push_back({newIt->second, ContactStage::Stay});
+            } else {
+                reports.push_back({exitOf(oldIt->second), ContactStage::Exit});
+                reports.push_back({newIt->second, ContactStage::Enter});
+            }
+            ++oldIt;
+            ++newIt;
+        }
+    }
+    m_pairs = std::move(next);
+
+    for (const Report& report : reports)
+        if (report.stage == ContactStage::Exit || Tracks(report.pair))
+            notify(report.pair, report.stage);
+}
+
+bool ContactTracker::Tracks(const ContactPair& pair) const {
+    auto it = m_pairs.find(Key(pair.first.InstanceId(), pair.second.InstanceId()));
+    return it != m_pairs.end() && it->second.trigger == pair.trigger;
+}
+
+void ContactTracker::Remove(const Object& collider, const Notify& notify) {
+    int id = collider.GetInstanceID();
+    std::vector<ContactPair> ended;
+    for (auto it = m_pairs.begin(); it != m_pairs.end();) {
+        if (it->second.first.InstanceId() == id || it->second.second.InstanceId() == id) {
+            ContactPair pair = std::move(it->second);
+            pair.manifold.points.clear();
+            ended.push_back(std::move(pair));
+            it = m_pairs.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (const ContactPair& pair : ended)
+        notify(pair, ContactStage::Exit);
+}
+
+} // namespace engine

@@ -1,0 +1,259 @@
+// Camera rendering. Image effects: when some component on the camera's object handles
+// "OnRenderImage", the camera renders into a temporary texture and the handler blits it to the
+// destination. Which objects have a handler is learnt by trying: after a change of the object's
+// components the camera renders into a temporary once and sees whether the message was handled
+// (copying the image itself when it was not).
+#include "engine/render/SceneRenderer.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Graphics.h"
+#include "engine/render/Material.h"
+#include "engine/render/Pixel.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Skybox.h"
+
+#include <algorithm>
+#include <any>
+#include <cmath>
+
+namespace engine {
+
+namespace {
+
+Camera* g_current = nullptr;
+
+struct Item {
+    Renderer* renderer;
+    Material* material;
+    int slot;
+    int queue;
+    int layer;
+    int order;
+    float distance;
+    int id;
+};
+
+// False when the box lies wholly outside one plane of the view volume.
+bool InView(const Matrix4x4& viewProjection, const Bounds& b) {
+    Vector3 mn = b.Min(), mx = b.Max();
+    unsigned outsideAll = 0x3F;
+    for (int i = 0; i < 8; ++i) {
+        Vector3 corner(i & 1 ? mx.x : mn.x, i & 2 ? mx.y : mn.y, i & 4 ? mx.z : mn.z);
+        Vector4 c = viewProjection * Vector4(corner, 1.0f);
+        unsigned outside = 0;
+        outside |= c.x < -c.w ? 1u : 0u;
+        outside |= c.x > c.w ? 2u : 0u;
+        outside |= c.y < -c.w ? 4u : 0u;
+        outside |= c.y > c.w ? 8u : 0u;
+        outside |= c.z < -c.w ? 16u : 0u;
+        outside |= c.z > c.w ? 32u : 0u;
+        outsideAll &= outside;
+    }
+    return outsideAll == 0;
+}
+
+uint64_t ComponentSignature(const GameObject& go) {
+    uint64_t h = 1469598103934665603ull;
+    for (const auto& c : go.Components())
+        h = (h ^ uint64_t(uint32_t(c->GetInstanceID()))) * 1099511628211ull;
+    return h;
+}
+
+Color ClearColorOf(const Camera& camera) {
+    if (camera.clearFlags == CameraClearFlags::Skybox)
+        if (Skybox* sky = camera.GetComponent<Skybox>(); sky && sky->Enabled())
+            if (Material* m = sky->material.Get()) {
+                if (m->HasProperty("_Tint"))
+                    return m->GetColor("_Tint");
+                if (m->HasProperty("_Color"))
+                    return m->GetColor("_Color");
+            }
+    return camera.backgroundColor;
+}
+
+// Copies the rectangle of one surface to the bottom-left of another of its size.
+void CopyRegion(RenderSurface& from, const PixelRect& rect, RenderSurface& to) {
+    PixelRect r = rect.Intersect(from.Bounds());
+    std::vector<uint32_t> row(size_t(std::max(0, r.width)));
+    for (int y = 0; y < r.height && y < to.Height(); ++y) {
+        from.ReadRow(r.x, r.y + y, r.width, row.data());
+        int n = std::min(r.width, to.Width());
+        size_t at = size_t(y) * size_t(to.Width());
+        for (int x = 0; x < n; ++x)
+            if (to.IsRgb565())
+                to.Color565()[at + size_t(x)] = PackRGB565(row[size_t(x)]);
+            else
+                to.Color32()[at + size_t(x)] = row[size_t(x)];
+    }
+    to.MarkModified();
+}
+
+} // namespace
+
+Camera* SceneRenderer::CurrentCamera() {
+    return g_current;
+}
+
+void SceneRenderer::Render(Camera& camera) {
+    RenderSystem& system = RenderSystem::Current();
+    GraphicsDevice& device = system.Device();
+    GameObject& go = camera.gameObject();
+    HandleBase self(&camera);
+    Camera* previousCamera = g_current;
+    GraphicsDevice::State saved = device.Save();
+    g_current = &camera;
+
+    SendMessage(&go, "OnPreCull");
+    if (!self.IsAlive()) {
+        g_current = previousCamera;
+        device.Restore(saved);
+        return;
+    }
+
+    Matrix4x4 view = camera.WorldToCameraMatrix();
+    Matrix4x4 projection = camera.ProjectionMatrix();
+    Matrix4x4 viewProjection = projection * view;
+    Vector3 cameraPosition = camera.transform().Position();
+    Vector3 forward = camera.transform().Forward();
+
+    // Culling.
+    std::vector<HandleBase> visible;
+    for (Renderer* r : system.Renderers()) {
+        if (!r->IsActiveAndEnabled() || !(camera.cullingMask & (1 << (r->gameObject().Layer() & 31))))
+            continue;
+        Bounds bounds;
+        if (!r->GetWorldBounds(bounds) || !InView(viewProjection, bounds))
+            continue;
+        visible.emplace_back(r);
+    }
+    for (HandleBase& h : visible)
+        if (auto* r = static_cast<Renderer*>(h.GetObject())) {
+            system.MarkVisible(r);
+            SendMessage(&r->gameObject(), "OnWillRenderObject");
+        }
+    if (!self.IsAlive()) {
+        g_current = previousCamera;
+        device.Restore(saved);
+        return;
+    }
+    SendMessage(&go, "OnPreRender");
+    if (!self.IsAlive()) {
+        g_current = previousCamera;
+        device.Restore(saved);
+        return;
+    }
+
+    // Items, sorted.
+    std::vector<Item> opaque, transparent;
+    for (HandleBase& h : visible) {
+        auto* r = static_cast<Renderer*>(h.GetObject());
+        if (!r || !r->IsActiveAndEnabled())
+            continue;
+        Bounds bounds;
+        if (!r->GetWorldBounds(bounds))
+            continue;
+        float distance = camera.orthographic ? Vector3::Dot(bounds.center - cameraPosition, forward)
+                                             : (bounds.center - cameraPosition).SqrMagnitude();
+        int layer = r->SortingLayerValue();
+        for (size_t i = 0; i < r->sharedMaterials.size(); ++i) {
+            Material* m = r->sharedMaterials[i].Get();
+            if (!m)
+                continue;
+            Item item{r, m, int(i), m->RenderQueue(), layer, r->sortingOrder, distance, r->GetInstanceID()};
+            (item.queue <= RenderQueue::LastOpaque ? opaque : transparent).push_back(item);
+        }
+    }
+    std::stable_sort(opaque.begin(), opaque.end(), [](const Item& a, const Item& b) {
+        if (a.queue != b.queue)
+            return a.queue < b.queue;
+        if (a.distance != b.distance)
+            return a.distance < b.distance;
+        return a.id < b.id;
+    });
+    std::stable_sort(transparent.begin(), transparent.end(), [](const Item& a, const Item& b) {
+        if (a.layer != b.layer)
+            return a.layer < b.layer;
+        if (a.order != b.order)
+            return a.order < b.order;
+        if (a.queue != b.queue)
+            return a.queue < b.queue;
+        if (a.distance != b.distance)
+            return a.distance > b.distance;
+        return a.id < b.id;
+    });
+
+    // Target: the camera's own, or a temporary for an image effect.
+    RenderTexture* finalTarget = camera.targetTexture.Get();
+    Rect pixelRect = camera.GetPixelRect();
+    PixelRect viewport{int(std::lround(pixelRect.x)), int(std::lround(pixelRect.y)),
+                       int(std::lround(pixelRect.width)), int(std::lround(pixelRect.height))};
+    uint64_t signature = ComponentSignature(go);
+    bool probing = signature != camera.m_imageEffectProbe;
+    RenderTexture* temporary = nullptr;
+    if ((probing || camera.m_hasImageEffect) && viewport.width > 0 && viewport.height > 0)
+        temporary = system.GetTemporary(viewport.width, viewport.height, 24, RenderTextureFormat::ARGB32);
+    // A camera that keeps what lies under it draws into its temporary over a copy of that.
+    bool keepsColor =
+        camera.clearFlags == CameraClearFlags::Depth || camera.clearFlags == CameraClearFlags::Nothing;
+    if (temporary && keepsColor) {
+        device.SetRenderTarget(finalTarget);
+        CopyRegion(device.ActiveSurface(), viewport, *temporary->Surface());
+    }
+    device.SetRenderTarget(temporary ? temporary : finalTarget);
+    device.SetViewport(temporary ? device.ActiveSurface().Bounds() : viewport);
+    device.SetProjection(projection);
+    device.SetModelView(view);
+
+    switch (camera.clearFlags) {
+    case CameraClearFlags::Skybox:
+    case CameraClearFlags::SolidColor:
+        device.Clear(true, true, ClearColorOf(camera));
+        break;
+    case CameraClearFlags::Depth:
+        device.Clear(true, false, Color::Clear());
+        break;
+    case CameraClearFlags::Nothing:
+        break;
+    }
+
+    auto draw = [&](const std::vector<Item>& items) {
+        for (const Item& item : items) {
+            HandleBase rh(item.renderer), mh(item.material);
+            if (rh.IsAlive() && mh.IsAlive())
+                item.renderer->DrawSlot(device, item.slot, *item.material);
+        }
+    };
+    draw(opaque);
+    draw(transparent);
+    for (HandleBase& h : visible)
+        if (auto* r = static_cast<Renderer*>(h.GetObject()); r && r->SharedMaterial())
+            SendMessage(&r->gameObject(), "OnRenderObject");
+    if (self.IsAlive())
+        SendMessage(&go, "OnPostRender");
+
+    if (temporary) {
+        RenderSystem::ImageEffectTarget& effect = system.CurrentImageEffect();
+        RenderSystem::ImageEffectTarget outer = effect;
+        effect.active = true;
+        effect.target.Assign(finalTarget);
+        effect.viewport = viewport;
+        bool handled = self.IsAlive() &&
+                       SendMessage(&go, "OnRenderImage", std::any(RenderImageArgs{temporary, finalTarget}));
+        if (!handled)
+            Graphics::Blit(temporary, finalTarget);
+        effect = outer;
+        if (self.IsAlive()) {
+            camera.m_imageEffectProbe = signature;
+            camera.m_hasImageEffect = handled;
+        }
+        system.ReleaseTemporary(temporary);
+    }
+
+    g_current = previousCamera;
+    device.Restore(saved);
+}
+
+} // namespace engine

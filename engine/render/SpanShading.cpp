@@ -1,0 +1,450 @@
+// Span shading. The texture-times-colour loops are instantiated for each filter, wrap, colour kind
+// (white, flat, interpolated), projection (affine or perspective) and premultiplication, so that the
+// inner loops hold no decision; which one runs is chosen per triangle. Affine spans step fixed-point
+// texel coordinates; unrotated ones copy or blend whole texel rows, in loops that vectorise.
+#include "engine/render/SpanShading.h"
+
+#include "engine/render/Pixel.h"
+
+#include <algorithm>
+#include <array>
+#include <utility>
+
+namespace engine {
+
+void SpanScratch::Reserve(int w) {
+    if (w <= width)
+        return;
+    width = w;
+    size_t n = size_t(w);
+    source.resize(n);
+    saved.resize(n);
+    expanded.resize(n);
+    columns.resize(2 * n + 4);
+    keep.resize(n);
+    depth.resize(n);
+    perspective.resize(n);
+    varyings.resize(n * size_t(kMaxVaryings));
+    colors.resize(n);
+}
+
+uint32_t SpanJob::AlphaThreshold(float cutoff) {
+    uint32_t a = 0;
+    while (a <= 255 && float(a) / 255.0f < cutoff)
+        ++a;
+    return a;
+}
+
+namespace {
+
+enum FilterKind { FilterPoint, FilterBilinear, FilterSampler, FilterKinds };
+enum ColorKind { ColorWhite, ColorFlat, ColorInterpolated, ColorKinds };
+
+// Colour channels to fixed point (1.0 = 256, at most 4.0) and to bytes; NaN reads as 0.
+inline uint32_t ColorFixed(float c) {
+    return uint32_t((c > 0 ? (c < 4.0f ? c : 4.0f) : 0.0f) * 256.0f + 0.5f);
+}
+inline uint32_t ColorByte(float c) {
+    return uint32_t((c > 0 ? (c < 1.0f ? c : 1.0f) : 0.0f) * 255.0f + 0.5f);
+}
+
+inline uint32_t Modulate(uint32_t t, const uint32_t c[4]) {
+    uint32_t r = ((t & 0xFF) * c[0] + 128) >> 8, g = (((t >> 8) & 0xFF) * c[1] + 128) >> 8;
+    uint32_t b = (((t >> 16) & 0xFF) * c[2] + 128) >> 8, a = ((t >> 24) * c[3] + 128) >> 8;
+    return PackRGBA(std::min(r, 255u), std::min(g, 255u), std::min(b, 255u), std::min(a, 255u));
+}
+
+inline uint32_t Premultiply(uint32_t p) {
+    uint32_t a = p >> 24;
+    uint32_t rb = (p & 0x00FF00FFu) * a + 0x00800080u;
+    rb = ((rb + ((rb >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+    uint32_t g = Div255(((p >> 8) & 0xFF) * a);
+    return rb | (g << 8) | (a << 24);
+}
+
+// Whole-span passes, kept apart from the sampling loops so that they vectorise.
+void ModulateSpan(uint32_t* p, int n, const uint32_t c[4]) {
+    const uint32_t c0 = c[0], c1 = c[1], c2 = c[2], c3 = c[3];
+    for (int i = 0; i < n; ++i) {
+        uint32_t t = p[i];
+        uint32_t r = ((t & 0xFF) * c0 + 128) >> 8, g = (((t >> 8) & 0xFF) * c1 + 128) >> 8;
+        uint32_t b = (((t >> 16) & 0xFF) * c2 + 128) >> 8, a = ((t >> 24) * c3 + 128) >> 8;
+        r = r > 255 ? 255 : r, g = g > 255 ? 255 : g, b = b > 255 ? 255 : b, a = a > 255 ? 255 : a;
+        p[i] = r | (g << 8) | (b << 16) | (a << 24);
+    }
+}
+
+// LerpRGBA over whole rows, byte by byte (the same results), in a form that vectorises.
+void LerpRows(uint32_t* out, const uint32_t* a, const uint32_t* b, uint32_t f, int count) {
+    auto* o = reinterpret_cast<uint8_t*>(out);
+    auto* pa = reinterpret_cast<const uint8_t*>(a);
+    auto* pb = reinterpret_cast<const uint8_t*>(b);
+    const uint16_t wa = uint16_t(256 - f), wb = uint16_t(f);
+    for (int k = 0; k < count * 4; ++k)
+        o[k] = uint8_t((uint16_t(pa[k] * wa) + uint16_t(pb[k] * wb)) >> 8);
+}
+
+void PremultiplySpan(uint32_t* p, int n) {
+    for (int i = 0; i < n; ++i) {
+        uint32_t t = p[i], a = t >> 24;
+        uint32_t rb = (t & 0x00FF00FFu) * a + 0x00800080u;
+        rb = ((rb + ((rb >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+        uint32_t g = ((t >> 8) & 0xFF) * a + 128;
+        g = (g + (g >> 8)) >> 8;
+        p[i] = rb | (g << 8) | (a << 24);
+    }
+}
+
+// Per-row evaluation of the colour varyings.
+struct RowColor {
+    float a[4], row[4];
+    RowColor(const TriangleSetup& t, int y) {
+        for (int k = 0; k < 4; ++k) {
+            a[k] = float(t.varyings[VaryingR + k].a);
+            row[k] = t.varyings[VaryingR + k].RowStart(y);
+        }
+    }
+};
+
+// Affine triangles step the fixed-point texel coordinates by a constant per pixel (exact integer
+// arithmetic); perspective ones divide per pixel.
+template <int Filter, bool Repeat, int Colour, bool Perspective, bool Premultiplied>
+void ShadeTint(const SpanJob& job, const TriangleSetup& t, int y, int x, int n, uint32_t* out, uint8_t*) {
+    const Sampler& sampler = *job.mainTexture;
+    const TextureLevel& level = sampler.Current();
+    const float w = float(level.width), h = float(level.height);
+    const float half = Filter == FilterPoint ? 0.0f : 0.5f;
+    const float uA = float(t.varyings[VaryingU].a), uRow = t.varyings[VaryingU].RowStart(y);
+    const float vA = float(t.varyings[VaryingV].a), vRow = t.varyings[VaryingV].RowStart(y);
+    const float iwA = float(t.invW.a), iwRow = t.invW.RowStart(y);
+    uint32_t flat[4];
+    for (int k = 0; k < 4; ++k)
+        flat[k] = ColorFixed(t.flatValue[VaryingR + k]);
+    RowColor rc(t, y);
+    int64_t tu = 0, tv = 0, dtu = 0, dtv = 0;
+    if constexpr (!Perspective) {
+        const float fx = float(x);
+        tu = ToFixed16((uRow + uA * fx) * w - half);
+        tv = ToFixed16((vRow + vA * fx) * h - half);
+        dtu = ToFixed16(uA * w);
+        dtv = ToFixed16(vA * h);
+        // One texel per pixel along a texel row, on texel centres: a straight copy of the row.
+        if constexpr (Filter != FilterSampler) {
+            int ix = int(tu >> 16), iy = int(tv >> 16);
+            bool centred = Filter == FilterPoint || ((tu | tv) & 0xFFFF) == 0;
+            if (dtu == 65536 && dtv == 0 && centred && ix >= 0 && iy >= 0 && ix + n <= level.width &&
+                iy < level.height) {
+                const uint32_t* row = level.pixels + size_t(iy) * size_t(level.width) + size_t(ix);
+                std::copy_n(row, n, out);
+                if constexpr (Colour == ColorInterpolated)
+                    for (int i = 0; i < n; ++i) {
+                        uint32_t c[4];
+                        for (int k = 0; k < 4; ++k)
+                            c[k] = ColorFixed(rc.row[k] + rc.a[k] * float(x + i));
+                        out[i] = Modulate(out[i], c);
+                    }
+                if constexpr (Colour == ColorFlat)
+                    ModulateSpan(out, n, flat);
+                if constexpr (Premultiplied)
+                    PremultiplySpan(out, n);
+                return;
+            }
+        }
+        // Bilinear along one pair of texel rows (no rotation, up to two texels per pixel): blend the
+        // two rows once per texel column, then each pixel blends two neighbouring columns.
+        if constexpr (Filter == FilterBilinear && Colour != ColorInterpolated) {
+            int64_t last = tu + dtu * int64_t(n - 1);
+            int lo = int(std::min(tu, last) >> 16), hi = int(std::max(tu, last) >> 16) + 1;
+            if (dtv == 0 && dtu >= -131072 && dtu <= 131072) {
+                uint32_t* columns = job.scratch->columns.data();
+                const int iy = int(tv >> 16), w = level.width, h = level.height;
+                const uint32_t* r0 = level.pixels + size_t(WrapIndex(iy, h, Repeat)) * size_t(w);
+                const uint32_t* r1 = level.pixels + size_t(WrapIndex(iy + 1, h, Repeat)) * size_t(w);
+                const uint32_t fy = uint32_t(tv >> 8) & 0xFF;
+                // Columns inside the texture in one pass; the few beyond its edges wrap.
+                const int first = std::max(lo, 0), end = std::min(hi, w - 1) + 1;
+                if (first < end)
+                    LerpRows(columns + (first - lo), r0 + first, r1 + first, fy, end - first);
+                auto edge = [&](int cx) {
+                    int wrapped = WrapIndex(cx, w, Repeat);
+                    columns[cx - lo] = LerpRGBA(r0[wrapped], r1[wrapped], fy);
+                };
+                for (int cx = lo; cx < std::min(first, hi + 1); ++cx)
+                    edge(cx);
+                for (int cx = std::max(end, lo); cx <= hi; ++cx)
+                    edge(cx);
+                if (dtu == 65536) {
+                    const uint32_t* c = columns + (int(tu >> 16) - lo);
+                    LerpRows(out, c, c + 1, uint32_t(tu >> 8) & 0xFF, n);
+                } else {
+                    for (int i = 0; i < n; ++i, tu += dtu) {
+                        const uint32_t* c = columns + (int(tu >> 16) - lo);
+                        out[i] = LerpRGBA(c[0], c[1], uint32_t(tu >> 8) & 0xFF);
+                    }
+                }
+                if constexpr (Colour == ColorFlat)
+                    ModulateSpan(out, n, flat);
+                if constexpr (Premultiplied)
+                    PremultiplySpan(out, n);
+                return;
+            }
+        }
+    }
+    for (int i = 0; i < n; ++i) {
+        const float fx = float(x + i);
+        float u = 0, v = 0, pw = 1.0f;
+        if constexpr (Perspective || Filter == FilterSampler) {
+            u = uRow + uA * fx, v = vRow + vA * fx;
+            if constexpr (Perspective) {
+                pw = 1.0f / (iwRow + iwA * fx);
+                u *= pw, v *= pw;
+                tu = ToFixed16(u * w - half);
+                tv = ToFixed16(v * h - half);
+            }
+        }
+        uint32_t texel;
+        if constexpr (Filter == FilterPoint)
+            texel = FetchPoint(level, tu, tv, Repeat);
+        else if constexpr (Filter == FilterBilinear)
+            texel = FetchBilinear(level, tu, tv, Repeat);
+        else
+            texel = sampler.Sample(u, v);
+        if constexpr (!Perspective) {
+            tu += dtu;
+            tv += dtv;
+        }
+        if constexpr (Colour == ColorInterpolated) {
+            uint32_t c[4];
+            for (int k = 0; k < 4; ++k)
+                c[k] = ColorFixed((rc.row[k] + rc.a[k] * fx) * pw);
+            texel = Modulate(texel, c);
+        }
+        out[i] = texel;
+    }
+    if constexpr (Colour == ColorFlat)
+        ModulateSpan(out, n, flat);
+    if constexpr (Premultiplied)
+        PremultiplySpan(out, n);
+}
+
+template <int Colour, bool Perspective>
+void ShadeColor(const SpanJob& job, const TriangleSetup& t, int y, int x, int n, uint32_t* out, uint8_t*) {
+    if constexpr (Colour != ColorInterpolated) {
+        uint32_t c = PackRGBA(ColorByte(t.flatValue[VaryingR]), ColorByte(t.flatValue[VaryingG]),
+                              ColorByte(t.flatValue[VaryingB]), ColorByte(t.flatValue[VaryingA]));
+        std::fill_n(out, n, job.premultiply ? Premultiply(c) : c);
+    } else {
+        RowColor rc(t, y);
+        const float iwA = float(t.invW.a), iwRow = t.invW.RowStart(y);
+        for (int i = 0; i < n; ++i) {
+            const float fx = float(x + i);
+            float pw = 1.0f;
+            if constexpr (Perspective)
+                pw = 1.0f / (iwRow + iwA * fx);
+            uint32_t c = PackRGBA(
+                ColorByte((rc.row[0] + rc.a[0] * fx) * pw), ColorByte((rc.row[1] + rc.a[1] * fx) * pw),
+                ColorByte((rc.row[2] + rc.a[2] * fx) * pw), ColorByte((rc.row[3] + rc.a[3] * fx) * pw));
+            out[i] = c;
+        }
+        if (job.premultiply)
+            PremultiplySpan(out, n);
+    }
+}
+
+void ShadeCustom(const SpanJob& job, const TriangleSetup& t, int y, int x, int n, uint32_t* out,
+                 uint8_t* keep) {
+    SpanScratch& s = *job.scratch;
+    FragmentSpan span;
+    span.x = x, span.y = y, span.count = n;
+    float* pw = s.perspective.data();
+    if (t.perspective) {
+        const float iwA = float(t.invW.a), iwRow = t.invW.RowStart(y);
+        for (int i = 0; i < n; ++i)
+            pw[i] = 1.0f / (iwRow + iwA * float(x + i));
+    }
+    for (int k = 0; k < job.varyingCount; ++k) {
+        float* dst = s.varyings.data() + size_t(k) * size_t(s.width);
+        const float a = float(t.varyings[k].a), row = t.varyings[k].RowStart(y);
+        for (int i = 0; i < n; ++i)
+            dst[i] = row + a * float(x + i);
+        if (t.perspective)
+            for (int i = 0; i < n; ++i)
+                dst[i] *= pw[i];
+        span.varyings[k] = dst;
+    }
+    span.out = s.colors.data();
+    span.keep = keep;
+    job.program->fragment(*job.context, span);
+    for (int i = 0; i < n; ++i) {
+        const Color& c = span.out[i];
+        out[i] = PackRGBA(ColorByte(c.r), ColorByte(c.g), ColorByte(c.b), ColorByte(c.a));
+    }
+}
+
+template <int F, int R, int C, int P, int M> constexpr ShadeFunction TintEntry() {
+    return &ShadeTint<F, R != 0, C, P != 0, M != 0>;
+}
+
+template <size_t... I>
+constexpr std::array<ShadeFunction, sizeof...(I)> TintTable(std::index_sequence<I...>) {
+    // Index bits, most significant first: filter (3 values), repeat, colour kind (3), perspective,
+    // premultiplied.
+    return {TintEntry<int(I / 24), int(I / 12 % 2), int(I / 4 % 3), int(I / 2 % 2), int(I % 2)>()...};
+}
+
+ShadeFunction TintFunction(int filter, bool repeat, int colour, bool perspective, bool premultiplied) {
+    static constexpr std::array<ShadeFunction, FilterKinds* 2 * ColorKinds* 2 * 2> table =
+        TintTable(std::make_index_sequence<FilterKinds * 2 * ColorKinds * 2 * 2>());
+    return table[size_t((((filter * 2 + int(repeat)) * ColorKinds + colour) * 2 + int(perspective)) * 2 +
+                        int(premultiplied))];
+}
+
+ShadeFunction ColorFunction(int colour, bool perspective) {
+    static const ShadeFunction table[ColorKinds * 2] = {&ShadeColor<0, false>, &ShadeColor<0, true>,
+                                                        &ShadeColor<1, false>, &ShadeColor<1, true>,
+                                                        &ShadeColor<2, false>, &ShadeColor<2, true>};
+    return table[colour * 2 + (perspective ? 1 : 0)];
+}
+
+int ColorKindOf(const TriangleSetup& t) {
+    for (int k = VaryingR; k <= VaryingA; ++k)
+        if (!t.flat[k])
+            return ColorInterpolated;
+    for (int k = VaryingR; k <= VaryingA; ++k)
+        if (t.flatValue[k] != 1.0f)
+            return ColorFlat;
+    return ColorWhite;
+}
+
+template <class Pass> void TestDepth(const float* z, const float* stored, uint8_t* keep, int n, Pass pass) {
+    for (int i = 0; i < n; ++i)
+        keep[i] &= uint8_t(pass(z[i], stored[i]));
+}
+
+void DepthTest(CompareFunction f, const float* z, const float* stored, uint8_t* keep, int n) {
+    switch (f) {
+    case CompareFunction::Never:
+        std::fill_n(keep, n, 0);
+        return;
+    case CompareFunction::Less:
+        TestDepth(z, stored, keep, n, [](float a, float b) { return a < b; });
+        return;
+    case CompareFunction::Equal:
+        TestDepth(z, stored, keep, n, [](float a, float b) { return a == b; });
+        return;
+    case CompareFunction::LessEqual:
+        TestDepth(z, stored, keep, n, [](float a, float b) { return a <= b; });
+        return;
+    case CompareFunction::Greater:
+        TestDepth(z, stored, keep, n, [](float a, float b) { return a > b; });
+        return;
+    case CompareFunction::NotEqual:
+        TestDepth(z, stored, keep, n, [](float a, float b) { return a != b; });
+        return;
+    case CompareFunction::GreaterEqual:
+        TestDepth(z, stored, keep, n, [](float a, float b) { return a >= b; });
+        return;
+    case CompareFunction::Disabled:
+    case CompareFunction::Always:
+        return;
+    }
+}
+
+} // namespace
+
+void SpanJob::Begin(void* self, const TriangleSetup& t) {
+    SpanJob& job = *static_cast<SpanJob*>(self);
+    switch (job.model) {
+    case FragmentModel::TextureTint: {
+        Sampler& s = *job.mainTexture;
+        s.SelectLevel(t.footprint);
+        int filter = s.filter == FilterMode::Point ? FilterPoint
+                                                   : (s.levelBlend != 0 ? FilterSampler : FilterBilinear);
+        job.shade = TintFunction(filter, s.repeat, ColorKindOf(t), t.perspective, job.premultiply);
+        break;
+    }
+    case FragmentModel::VertexColor:
+        job.shade = ColorFunction(ColorKindOf(t), t.perspective);
+        break;
+    case FragmentModel::Custom:
+        job.shade = &ShadeCustom;
+        break;
+    }
+    if (job.context)
+        for (int i = 0; i < job.context->m_samplerCount; ++i)
+            job.context->m_samplers[i].SelectLevel(t.footprint);
+}
+
+void SpanJob::Span(void* self, const TriangleSetup& t, int y, int x, int n) {
+    SpanJob& job = *static_cast<SpanJob*>(self);
+    SpanScratch& s = *job.scratch;
+    RenderSurface& surface = *job.surface;
+    size_t index = size_t(y) * size_t(surface.Width()) + size_t(x);
+    uint8_t* keep = s.keep.data();
+    float* z = s.depth.data();
+    bool masked = job.depthTest || job.alphaThreshold > 0 || job.model == FragmentModel::Custom;
+    if (masked)
+        std::fill_n(keep, n, uint8_t(1));
+    if (job.depthTest || job.depthWrite) {
+        const float zA = float(t.z.a), zRow = t.z.RowStart(y);
+        for (int i = 0; i < n; ++i)
+            z[i] = Mathf::Clamp01(zRow + zA * float(x + i));
+    }
+    if (job.depthTest)
+        DepthTest(job.zTest, z, surface.Depth() + index, keep, n);
+
+    uint32_t* source = s.source.data();
+    job.shade(job, t, y, x, n, source, keep);
+
+    if (job.alphaThreshold > 0)
+        for (int i = 0; i < n; ++i)
+            keep[i] &= uint8_t((source[i] >> 24) >= job.alphaThreshold);
+    if (job.depthWrite) {
+        float* stored = surface.Depth() + index;
+        for (int i = 0; i < n; ++i)
+            if (!masked || keep[i])
+                stored[i] = z[i];
+    }
+    if (!masked) {
+        job.WriteRun(index, source, n);
+        return;
+    }
+    for (int i = 0; i < n;) {
+        if (!keep[i]) {
+            ++i;
+            continue;
+        }
+        int start = i;
+        while (i < n && keep[i])
+            ++i;
+        job.WriteRun(index + size_t(start), source + start, i - start);
+    }
+}
+
+void SpanJob::WriteRun(size_t index, const uint32_t* source, int n) {
+    SpanScratch& s = *scratch;
+    if (surface->IsRgb565()) {
+        uint16_t* row = surface->Color565() + index;
+        uint32_t* expanded = s.expanded.data();
+        for (int i = 0; i < n; ++i)
+            expanded[i] = UnpackRGB565(row[i]);
+        if (colorMask != ColorWriteAll)
+            std::copy_n(expanded, n, s.saved.data());
+        blend(expanded, source, n);
+        if (colorMask != ColorWriteAll)
+            ApplyColorMask(expanded, s.saved.data(), n, colorMask);
+        for (int i = 0; i < n; ++i)
+            row[i] = PackRGB565(expanded[i]);
+        return;
+    }
+    uint32_t* row = surface->Color32() + index;
+    if (colorMask == ColorWriteAll) {
+        blend(row, source, n);
+        return;
+    }
+    std::copy_n(row, n, s.saved.data());
+    blend(row, source, n);
+    ApplyColorMask(row, s.saved.data(), n, colorMask);
+}
+
+} // namespace engine

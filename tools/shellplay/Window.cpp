@@ -1,0 +1,125 @@
+// SDL2 presentation and event pumping for the player.
+#include "tools/shellplay/Window.h"
+
+#include <SDL.h>
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "engine/core/World.h"
+#include "engine/input/InputSystem.h"
+#include "engine/log/Log.h"
+#include "engine/render/RenderSurface.h"
+#include "engine/render/RenderSystem.h"
+
+namespace shellplay {
+
+struct Window::Sdl {
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    SDL_Texture* texture = nullptr;
+    int width = 0, height = 0; // framebuffer size
+    float scale = 1;           // window pixels per framebuffer pixel
+    std::vector<uint32_t> rows;
+    ~Sdl() {
+        if (texture)
+            SDL_DestroyTexture(texture);
+        if (renderer)
+            SDL_DestroyRenderer(renderer);
+        if (window)
+            SDL_DestroyWindow(window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+};
+
+std::unique_ptr<Window> Window::Open(engine::World& world, int width, int height) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        engine::Log::Error(std::string("shellplay: cannot open a window: ") + SDL_GetError());
+        return nullptr;
+    }
+    auto sdl = std::make_unique<Sdl>();
+    sdl->width = width;
+    sdl->height = height;
+    SDL_Rect usable{0, 0, width, height};
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0)
+        sdl->scale = std::min({1.0f, 0.9f * usable.w / width, 0.9f * usable.h / height});
+    int windowW = std::max(1, static_cast<int>(width * sdl->scale));
+    int windowH = std::max(1, static_cast<int>(height * sdl->scale));
+    sdl->window = SDL_CreateWindow("Shell", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, windowW, windowH, 0);
+    if (sdl->window)
+        sdl->renderer = SDL_CreateRenderer(sdl->window, -1, 0);
+    if (sdl->renderer)
+        sdl->texture = SDL_CreateTexture(sdl->renderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STREAMING, width, height);
+    if (!sdl->texture) {
+        engine::Log::Error(std::string("shellplay: cannot open a window: ") + SDL_GetError());
+        return nullptr;
+    }
+    sdl->rows.resize(static_cast<size_t>(width) * height);
+    return std::unique_ptr<Window>(new Window(world, std::move(sdl)));
+}
+
+Window::Window(engine::World& world, std::unique_ptr<Sdl> sdl) : m_world(world), m_sdl(std::move(sdl)) {
+    m_feeder = engine::InputSystem::Current().AddFeeder([this](double) { PumpEvents(); });
+    m_presenter = m_world.AddPhaseHandler(engine::FramePhase::EndOfFrame, [this] { Present(); });
+}
+
+Window::~Window() {
+    if (auto* input = m_world.FindService<engine::InputSystem>())
+        input->RemoveFeeder(m_feeder);
+    m_world.RemovePhaseHandler(m_presenter);
+}
+
+void Window::PumpEvents() {
+    auto& input = engine::InputSystem::Current();
+    // Window pixels (top-left origin) to screen pixels (bottom-left origin).
+    auto toScreen = [this](int x, int y) {
+        return engine::Vector2(x / m_sdl->scale, m_sdl->height - y / m_sdl->scale);
+    };
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+        case SDL_QUIT:
+            m_world.Quit();
+            break;
+        case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
+                m_world.SetFocus(true);
+            else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+                m_world.SetFocus(false);
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (e.button.button == SDL_BUTTON_LEFT) {
+                m_mouseDown = true;
+                input.InjectTouchDown(0, toScreen(e.button.x, e.button.y));
+            }
+            break;
+        case SDL_MOUSEMOTION:
+            if (m_mouseDown)
+                input.InjectTouchMove(0, toScreen(e.motion.x, e.motion.y));
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.button == SDL_BUTTON_LEFT && m_mouseDown) {
+                m_mouseDown = false;
+                input.InjectTouchUp(0, toScreen(e.button.x, e.button.y));
+            }
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+void Window::Present() {
+    engine::RenderSurface& fb = engine::RenderSystem::Current().Framebuffer();
+    if (fb.Width() != m_sdl->width || fb.Height() != m_sdl->height || !fb.Allocated())
+        return;
+    // The framebuffer is stored bottom row first; SDL wants the top row first.
+    for (int y = 0; y < m_sdl->height; ++y)
+        fb.ReadRow(0, m_sdl->height - 1 - y, m_sdl->width, &m_sdl->rows[static_cast<size_t>(y) * m_sdl->width]);
+    SDL_UpdateTexture(m_sdl->texture, nullptr, m_sdl->rows.data(), m_sdl->width * 4);
+    SDL_RenderClear(m_sdl->renderer);
+    SDL_RenderCopy(m_sdl->renderer, m_sdl->texture, nullptr, nullptr);
+    SDL_RenderPresent(m_sdl->renderer);
+}
+
+} // namespace shellplay
