@@ -1,0 +1,44 @@
+// Internal to the script layer: the C functions that Install puts into class tables and
+// metatables. Each reads its description (MethodInfo, PropertyInfo, FieldInfo, EventInfo, ClassInfo)
+// from light-userdata upvalues, runs the C++ side under a catch, and raises the Lua error only after
+// every C++ object of that side is gone. Main thread.
+#pragma once
+
+struct lua_State;
+
+namespace engine::script::detail {
+
+// upvalue 1: MethodInfo*. Methods, static methods, constructors (New) and binary operators.
+int DispatchMethod(lua_State* L);
+// The same for __unm (Lua passes the operand twice).
+int DispatchUnary(lua_State* L);
+// __call of a class table: drops the table, then dispatches the constructor.
+int CallConstructor(lua_State* L);
+
+// upvalues: PropertyInfo*, ClassInfo*.
+int GetProperty(lua_State* L);
+int SetProperty(lua_State* L);
+// upvalues: FieldInfo*, TypeInfo* (the type declaring the field), ClassInfo*.
+int GetReflected(lua_State* L);
+int SetReflected(lua_State* L);
+// upvalues: ClassInfo*, the setters (index) or getters (newindex) table of the class.
+int IndexMissing(lua_State* L);
+int NewIndexMissing(lua_State* L);
+// upvalue: ClassInfo*.
+int StaticIndexMissing(lua_State* L);
+int ClassToString(lua_State* L);
+
+// Object userdata.
+int ObjectGc(lua_State* L);
+int ObjectEq(lua_State* L);
+int ObjectToString(lua_State* L);
+// IsNull(value): nil or a destroyed object.
+int IsNull(lua_State* L);
+
+// upvalue: EventInfo*. Push an event proxy for an instance (self at 1) or a static event.
+int GetEvent(lua_State* L);
+int GetStaticEvent(lua_State* L);
+// Creates the proxies' metatable in the registry.
+void OpenEvents(lua_State* L);
+
+} // namespace engine::script::detail
