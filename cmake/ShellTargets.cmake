@@ -1,6 +1,10 @@
 # Helpers that give every Shell target the same warnings, sanitizers and layout rules.
 
 set(SHELL_WARNINGS -Wall -Wextra)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  # GCC 12 reports std::string concatenations as overlapping copies at -O2 (a known false positive).
+  list(APPEND SHELL_WARNINGS -Wno-restrict)
+endif()
 if(SHELL_WERROR)
   list(APPEND SHELL_WARNINGS -Werror)
 endif()

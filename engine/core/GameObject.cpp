@@ -156,16 +156,16 @@ void GameObject::ReplaceTransform(std::unique_ptr<Component> newTransform) {
     for (Transform* child : fresh->m_children)
         child->m_parent = fresh;
     old->m_children.clear();
+    fresh->m_awoken = old->m_awoken;
     World& world = World::Current();
     world.UnregisterComponent(*old);
     for (auto& c : m_components)
         if (c.get() == old) {
-            c = std::move(newTransform);
+            c = std::move(newTransform); // deletes the old transform
             break;
         }
     m_transform = fresh;
     world.RegisterComponent(*fresh);
-    fresh->m_awoken = old->m_awoken;
     fresh->MarkDirty();
 }
 

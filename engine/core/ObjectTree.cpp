@@ -208,15 +208,19 @@ private:
             f.changed(target);
     }
 
+    // The value must outlive the build: it points into the parsed document.
+    void QueueField(Object& target, const std::string& name, const json& value, const std::string& where) {
+        const FieldInfo* f = target.Type().FindField(name);
+        if (!f)
+            throw TreeError(where + ": " + target.Type().name + " has no field '" + name + "'");
+        m_pending.push_back({&target, f, &value, where + "." + name});
+    }
+
     void QueueFields(Object& target, const json& fields, const std::string& where) {
         if (!fields.is_object())
             throw TreeError(where + ": \"fields\" must be an object");
-        for (auto it = fields.begin(); it != fields.end(); ++it) {
-            const FieldInfo* f = target.Type().FindField(it.key());
-            if (!f)
-                throw TreeError(where + ": " + target.Type().name + " has no field '" + it.key() + "'");
-            m_pending.push_back({&target, f, &it.value(), where + "." + it.key()});
-        }
+        for (auto it = fields.begin(); it != fields.end(); ++it)
+            QueueField(target, it.key(), it.value(), where);
     }
 
     GameObject* BuildNode(const json& node, Transform* parent, Scene* scene, const std::string& path) {
@@ -256,7 +260,7 @@ private:
                 else if (key == "scale")
                     t.SetLocalScale(Vector3(ReadVector(*it, 3, where + ".scale")));
                 else
-                    QueueFields(t, json{{key, *it}}, where + ".transform");
+                    QueueField(t, key, *it, where + ".transform");
             }
         }
         if (node.contains("components")) {

@@ -1,12 +1,6 @@
-// The pointer and touch state of one world. Raw events (from tests, the touch-script player or a
-// window) are injected at any time and queued; the Input phase turns them into the frame's state:
-// mouse buttons held, pressed this frame and released this frame, the pointer position, and the
-// touches with their phases. A change never shows and undoes itself within one frame: an event that
-// would undo a change already made this frame (a release after a press, a finger's move after its
-// touch began) waits, with everything queued after it, for the next frame. With mouse simulation on,
-// the first finger down acts as the primary (left) mouse button and moves the pointer; with
-// multi-touch off, fingers that go down while another is down are ignored until they lift.
-// A world service; main thread.
+// The pointer and touch state of one world: raw events injected by tests, the touch-script player
+// or a window, turned into each frame's buttons, pointer and touches in the Input phase. A world
+// service; main thread.
 #pragma once
 
 #include <functional>
@@ -20,6 +14,12 @@ namespace engine {
 
 inline constexpr int kMouseButtonCount = 3; // 0 left, 1 right, 2 middle
 
+// Events are queued as they are injected and applied in order in the Input phase. A change never
+// shows and undoes itself within one frame: an event that would undo a change already made this frame
+// (a release after a press, a finger's move after its touch began) waits, with everything queued
+// after it, for the next frame. With mouse simulation on, the first finger down acts as the primary
+// (left) mouse button and moves the pointer; with multi-touch off, fingers that go down while another
+// is down are ignored until they lift.
 class InputSystem : public WorldService {
 public:
     explicit InputSystem(World& world);

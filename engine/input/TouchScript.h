@@ -1,12 +1,5 @@
-// A touch script: a timeline of finger downs, moves and ups that the player replays as touches.
-// The file is JSON:
-//   {"events": [{"time": 0.5, "type": "down", "x": 360, "y": 640, "finger": 0},
-//               {"time": 0.6, "type": "move", "x": 380, "y": 640},
-//               {"time": 0.7, "type": "up",   "x": 380, "y": 640}]}
-// time: seconds from the start of the replay (0 or more); type: "down", "move" or "up"; x, y: pixels
-// from the bottom-left of the screen; finger: the finger id (default 0). Events are taken in time
-// order (equal times keep file order); a move or up needs its finger down, a down needs it up (a
-// finger may stay down at the end). Parsing is pure; the result is a plain value for any thread.
+// A touch script: a timeline of finger downs, moves and ups (JSON) that the player replays as
+// touches, parsed and checked. Plain value; any thread.
 #pragma once
 
 #include <optional>
@@ -18,6 +11,14 @@
 
 namespace engine {
 
+// The file:
+//   {"events": [{"time": 0.5, "type": "down", "x": 360, "y": 640, "finger": 0},
+//               {"time": 0.6, "type": "move", "x": 380, "y": 640},
+//               {"time": 0.7, "type": "up",   "x": 380, "y": 640}]}
+// time: seconds from the start of the replay (0 or more); type: "down", "move" or "up"; x, y: pixels
+// from the bottom-left of the screen; finger: the finger id (default 0). Events are taken in time
+// order (equal times keep file order); a move or up needs its finger down, a down needs it up (a
+// finger may stay down at the end).
 struct TouchScriptEvent {
     enum class Kind { Down, Move, Up };
     double time = 0;

@@ -1,6 +1,6 @@
 // Replays a touch script into a world's input: each event is injected as a touch in the first Input
 // phase at or after its time, counted in unscaled seconds from the first Input phase the player
-// sees. Owns its script; main thread.
+// sees. Owns its script and must be destroyed before the world whose input it feeds; main thread.
 #pragma once
 
 #include "engine/input/TouchScript.h"

@@ -186,7 +186,8 @@ void SceneRenderer::Render(Camera& camera) {
     });
 
     // Target: the camera's own, or a temporary for an image effect.
-    RenderTexture* finalTarget = camera.targetTexture.Get();
+    Handle<RenderTexture> finalHandle = camera.targetTexture.Get();
+    RenderTexture* finalTarget = finalHandle.Get();
     Rect pixelRect = camera.GetPixelRect();
     PixelRect viewport{int(std::lround(pixelRect.x)), int(std::lround(pixelRect.y)),
                        int(std::lround(pixelRect.width)), int(std::lround(pixelRect.height))};
@@ -234,7 +235,9 @@ void SceneRenderer::Render(Camera& camera) {
     if (self.IsAlive())
         SendMessage(&go, "OnPostRender");
 
-    if (temporary) {
+    // The callbacks may have destroyed the camera's target meanwhile.
+    finalTarget = finalHandle.Get();
+    if (temporary && (finalTarget || !finalHandle.WasAssigned())) {
         RenderSystem::ImageEffectTarget& effect = system.CurrentImageEffect();
         RenderSystem::ImageEffectTarget outer = effect;
         effect.active = true;
@@ -249,8 +252,9 @@ void SceneRenderer::Render(Camera& camera) {
             camera.m_imageEffectProbe = signature;
             camera.m_hasImageEffect = handled;
         }
-        system.ReleaseTemporary(temporary);
     }
+    if (temporary)
+        system.ReleaseTemporary(temporary);
 
     g_current = previousCamera;
     device.Restore(saved);

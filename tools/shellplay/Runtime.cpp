@@ -5,6 +5,7 @@
 
 #include "engine/audio/AudioMixer.h"
 #include "engine/audio/SdlAudioSink.h"
+#include "engine/bundle/Resources.h"
 #include "engine/core/Scene.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/TouchScriptPlayer.h"
@@ -76,6 +77,10 @@ void Runtime::TakeScreenshotWhenDue() {
 
 bool Runtime::LoadFirstScene() {
     auto& scenes = m_world->Scenes();
+    // Scene files name their assets by built-in resource path.
+    scenes.SetAssetResolver([](const std::string& name, const engine::TypeInfo& type) {
+        return engine::Resources::Load(name, type);
+    });
     if (!scenes.LoadBuildList(engine::AppFolders::PackagePath() + "/scenes"))
         return false;
     if (scenes.SceneCountInBuildSettings() == 0) {

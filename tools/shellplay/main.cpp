@@ -5,6 +5,8 @@
 #include "engine/device/Device.h"
 #include "engine/io/Folders.h"
 #include "engine/log/Log.h"
+#include "engine/script/Bindings.h"
+#include "scripting/bindings/ScriptBindings.h"
 #include "tools/shellplay/PlayerOptions.h"
 #include "tools/shellplay/Runtime.h"
 
@@ -42,6 +44,10 @@ int main(int argc, char** argv) {
     if (!options) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 2;
+    }
+    if (options->luaApi) {
+        std::fputs(engine::script::DumpApi(shell::ScriptBindings()).c_str(), stdout);
+        return 0;
     }
     if (!ConfigureEngine(*options))
         return 1;

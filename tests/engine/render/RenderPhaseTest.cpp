@@ -192,6 +192,26 @@ TEST_F(RenderPhaseTest, ACameraRenderedFromACallbackLeavesTheOuterCameraAlone) {
     EXPECT_EQ(At(pixels, 4, 2, 2), Color32(0, 0, 0, 0));
 }
 
+TEST_F(RenderPhaseTest, CallbacksMayDestroyWhatIsBeingRendered) {
+    Camera* withTarget = AddCamera(Color::Red());
+    withTarget->targetTexture = MakeTarget(4, 4);
+    auto* a = withTarget->gameObject().AddComponent<Behaviour>();
+    a->RegisterMessageHandler("OnPostRender",
+                              [&](const std::any&) { DestroyImmediate(withTarget->targetTexture.Get()); });
+    Camera* doomed = AddCamera(Color::Green(), 1);
+    auto* b = doomed->gameObject().AddComponent<Behaviour>();
+    b->RegisterMessageHandler("OnPreRender",
+                              [&](const std::any&) { DestroyImmediate(&doomed->gameObject()); });
+    SpriteRenderer* sprite = AddSprite(0, Color::White());
+    auto* c = sprite->gameObject().AddComponent<Behaviour>();
+    c->RegisterMessageHandler("OnWillRenderObject",
+                              [&](const std::any&) { DestroyImmediate(&sprite->gameObject()); });
+    Frame();
+    Frame();
+    EXPECT_EQ(GameObject::Find("Sprite"), nullptr);
+    EXPECT_EQ(Camera::AllCameras().size(), 1u);
+}
+
 TEST_F(RenderPhaseTest, OverlayRenderersDrawAfterTheCamerasInOrder) {
     AddCamera(Color::Black());
     Material* opaque = MakeMaterial("Unlit/VertexColor");

@@ -1,0 +1,66 @@
+// Canvas registry and the overlay pass.
+#include "engine/ui/CanvasSystem.h"
+
+#include <algorithm>
+
+#include "engine/render/RenderSystem.h"
+#include "engine/ui/Canvas.h"
+
+namespace engine {
+
+CanvasSystem::CanvasSystem(World& world) : m_world(world) {
+    m_overlayId = world.Service<RenderSystem>().AddOverlayRenderer(0, [this] { DrawOverlays(); });
+}
+
+CanvasSystem::~CanvasSystem() {
+    if (auto* render = m_world.FindService<RenderSystem>())
+        render->RemoveOverlayRenderer(m_overlayId);
+}
+
+CanvasSystem& CanvasSystem::Current() { return World::Current().Service<CanvasSystem>(); }
+
+void CanvasSystem::Add(Canvas* canvas) {
+    if (std::find(m_canvases.begin(), m_canvases.end(), canvas) == m_canvases.end())
+        m_canvases.push_back(canvas);
+}
+
+void CanvasSystem::Remove(Canvas* canvas) { std::erase(m_canvases, canvas); }
+
+std::vector<Canvas*> CanvasSystem::OverlayCanvases() const {
+    std::vector<Canvas*> out;
+    for (Canvas* c : m_canvases)
+        if (c->IsActiveAndEnabled() && c->IsBatchRoot() &&
+            c->EffectiveRenderMode() == RenderMode::ScreenSpaceOverlay)
+            out.push_back(c);
+    std::stable_sort(out.begin(), out.end(),
+                     [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    return out;
+}
+
+int CanvasSystem::OverlayIndexOf(const Canvas* canvas) const {
+    std::vector<Canvas*> order = OverlayCanvases();
+    auto it = std::find(order.begin(), order.end(), canvas);
+    return it == order.end() ? -1 : static_cast<int>(it - order.begin());
+}
+
+void CanvasSystem::DrawOverlays() {
+    RenderSystem& render = m_world.Service<RenderSystem>();
+    GraphicsDevice& device = render.Device();
+    RenderSurface& screen = render.Framebuffer();
+    std::vector<HandleBase> order;
+    for (Canvas* c : OverlayCanvases())
+        order.emplace_back(c);
+    for (HandleBase& h : order) {
+        auto* canvas = static_cast<Canvas*>(h.GetObject());
+        if (!canvas || !canvas->IsActiveAndEnabled())
+            continue;
+        canvas->UpdateRootLayout();
+        device.SetRenderTarget(nullptr);
+        device.SetProjection(
+            Matrix4x4::Ortho(0, float(screen.Width()), 0, float(screen.Height()), -10000.0f, 10000.0f));
+        device.SetModelView(Matrix4x4::Identity());
+        World::Guard("Canvas.Draw", canvas, [&] { canvas->DrawBatch(device); });
+    }
+}
+
+} // namespace engine

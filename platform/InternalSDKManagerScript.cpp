@@ -1,0 +1,17 @@
+// Internal-services façade operations: the device test, then the adapter call.
+#include "platform/InternalSDKManagerScript.h"
+
+#include "platform/NativeBridge.h"
+#include "platform/OrbInternalAdapter.h"
+
+namespace shell {
+
+SHELL_DEFINE_TYPE(InternalSDKManagerScript) {}
+
+void InternalSDKManagerScript::setGameObjectNameForInternal(const std::string& gameObjectName) {
+    _gameObjectName = gameObjectName;
+    if (IsServiceDevice())
+        OrbInternalAdapter::getInstance()->setGameObjName(gameObjectName);
+}
+
+} // namespace shell

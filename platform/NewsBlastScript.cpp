@@ -1,0 +1,16 @@
+// News pop-up façade operations: the device test, then the adapter call.
+#include "platform/NewsBlastScript.h"
+
+#include "platform/NativeBridge.h"
+#include "platform/OrbInternalAdapter.h"
+
+namespace shell {
+
+SHELL_DEFINE_TYPE(NewsBlastScript) {}
+
+void NewsBlastScript::SetGameObjectNameForNB(const std::string& gameObjectName) {
+    if (IsServiceDevice())
+        OrbInternalAdapter::getInstance()->setGameObjName(gameObjectName);
+}
+
+} // namespace shell

@@ -1,0 +1,19 @@
+// The news pop-up façade: on a device (Android or iOS) each operation forwards to the native adapter;
+// elsewhere it does nothing and answers its fixed default. Created by the plugin manager
+// (or by scripts); main thread.
+#pragma once
+
+#include <string>
+
+#include "engine/core/Object.h"
+
+namespace shell {
+
+class NewsBlastScript final : public engine::Object {
+    SHELL_OBJECT(NewsBlastScript, engine::Object)
+public:
+    // Names the scene object that receives the native callbacks.
+    void SetGameObjectNameForNB(const std::string& gameObjectName);
+};
+
+} // namespace shell

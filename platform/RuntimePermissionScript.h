@@ -1,0 +1,23 @@
+// The runtime-permission façade: on a device (Android or iOS) each operation forwards to the native adapter;
+// elsewhere it does nothing and answers its fixed default. Keeps the scene-object name given to its name
+// registration. Created by the plugin manager (or by scripts); main thread.
+#pragma once
+
+#include <string>
+
+#include "engine/core/Object.h"
+
+namespace shell {
+
+class RuntimePermissionScript final : public engine::Object {
+    SHELL_OBJECT(RuntimePermissionScript, engine::Object)
+public:
+    // Names the scene object that receives the native callbacks.
+    void setGameObjectName(const std::string& gameObjectName);
+    const std::string& GameObjectName() const { return _gameObjectName; }
+
+private:
+    std::string _gameObjectName;
+};
+
+} // namespace shell

@@ -1,0 +1,237 @@
+// The Lua manager: start sequence, script entry points, level-loaded calls and shutdown.
+#include "scripting/LuaManager.h"
+
+#include "engine/core/Scene.h"
+#include "engine/core/World.h"
+#include "engine/log/Log.h"
+#include "engine/script/ScriptError.h"
+#include "engine/threads/MainThreadQueue.h"
+#include "scripting/LuaCall.h"
+#include "scripting/LuaCoroutines.h"
+#include "scripting/LuaLoader.h"
+#include "scripting/LuaLooper.h"
+#include "scripting/LuaValues.h"
+#include "scripting/bindings/ScriptBindings.h"
+
+#include <lua.hpp>
+
+namespace shell {
+
+namespace {
+
+// "Game/Player.lua" -> "Game.Player", the name require keeps the module under.
+std::string ModuleName(std::string_view fileName) {
+    if (fileName.ends_with(".lua"))
+        fileName.remove_suffix(4);
+    std::string name(fileName);
+    for (char& c : name)
+        if (c == '/')
+            c = '.';
+    return name;
+}
+
+// What Close hands to the next frame when Lua code is still running: destroyed in this order.
+struct RetiredHost {
+    std::unique_ptr<LuaLoader> loader;
+    std::unique_ptr<engine::script::LuaState> lua;
+    std::unique_ptr<LuaCoroutines> coroutines;
+};
+
+} // namespace
+
+SHELL_DEFINE_TYPE(LuaManager) {}
+
+const std::vector<std::string>& LuaManager::StartBundles() {
+    static const std::vector<std::string> bundles = {
+        "lua/lua.shell3d",
+        "lua/lua_math.shell3d",
+        "lua/lua_system.shell3d",
+        "lua/lua_system_reflection.shell3d",
+        "lua/lua_shellengine.shell3d",
+        "lua/lua_misc.shell3d",
+        "lua/lua_cjson.shell3d",
+        "lua/lua_comm.shell3d",
+    };
+    return bundles;
+}
+
+LuaManager::LuaManager() = default;
+
+LuaManager::~LuaManager() = default;
+
+LuaLooper* LuaManager::Looper() const {
+    return _loop.Get();
+}
+
+void LuaManager::Awake() {
+    if (!ClaimSingleton())
+        return;
+    m_claimed = true;
+    Create();
+}
+
+void LuaManager::Create() {
+    _loader = std::make_unique<LuaLoader>();
+    _lua = std::make_unique<engine::script::LuaState>();
+    if (!_lua->IsOpen())
+        throw engine::script::ScriptError("the Lua state could not be opened");
+    _lua->SetLoader(_loader.get());
+    _lua->LoadJsonModules().ThrowIfError();
+    lua_settop(_lua->L(), 0);
+    for (const auto& bindings : ScriptBindings())
+        _lua->Install(bindings).ThrowIfError();
+    m_coroutines = std::make_unique<LuaCoroutines>(*this);
+    m_coroutines->Register(_lua->L());
+    InitStart();
+    m_sceneLoadedListener = engine::World::Current().Scenes().SceneLoaded().Add(
+        [this](engine::Scene& scene, engine::LoadSceneMode mode) {
+            if (mode == engine::LoadSceneMode::Single)
+                OnLevelWasLoaded(scene.Name());
+        });
+}
+
+void LuaManager::InitStart() {
+    _loader->AddSearchPath(LuaLoader::DataRoot() + "lua");
+    for (const std::string& bundle : StartBundles())
+        _loader->AddBundle(bundle);
+    engine::script::ScriptResult support = _lua->Require(kSupportModule);
+    if (support)
+        lua_pop(_lua->L(), 1);
+    support.ThrowIfError();
+    DoFile(kMainScript);
+    if (engine::script::LuaRef main = GetFunction("Main", false))
+        CallLua(*_lua, main);
+    LuaLooper* looper = gameObject().AddComponent<LuaLooper>();
+    if (looper) {
+        looper->SetState(_lua.get());
+        _loop = engine::Handle<LuaLooper>(looper);
+    }
+}
+
+void LuaManager::OnLevelWasLoaded(const std::string& sceneName) {
+    if (!_lua || !_lua->IsOpen())
+        return;
+    engine::script::LuaRef fn = GetFunction("OnLevelWasLoaded", false);
+    if (!fn)
+        return;
+    try {
+        CallLua(*_lua, fn, [&sceneName](lua_State* L) {
+            lua_pushlstring(L, sceneName.data(), sceneName.size());
+            return 1;
+        });
+    } catch (const engine::script::ScriptError& e) {
+        e.Log();
+    }
+}
+
+void LuaManager::DoFile(const std::string& fileName) {
+    if (!_lua)
+        throw engine::script::ScriptError("DoFile('" + fileName + "'): the Lua manager is closed");
+    _lua->DoFile(fileName).ThrowIfError();
+}
+
+engine::script::LuaRef LuaManager::RequireFile(const std::string& fileName) {
+    if (!_lua)
+        throw engine::script::ScriptError("RequireFile('" + fileName + "'): the Lua manager is closed");
+    _lua->Require(ModuleName(fileName)).ThrowIfError();
+    lua_State* L = _lua->L();
+    engine::script::LuaRef module =
+        lua_istable(L, -1) ? engine::script::LuaRef::FromStack(L, -1) : engine::script::LuaRef();
+    lua_pop(L, 1);
+    return module;
+}
+
+void LuaManager::DoLuaString(std::string_view data, std::string_view chunkName) {
+    if (!_lua)
+        throw engine::script::ScriptError("DoLuaString: the Lua manager is closed");
+    _lua->DoString(data, chunkName).ThrowIfError();
+}
+
+std::optional<std::vector<std::any>> LuaManager::CallFunction(std::string_view funcName,
+                                                              const std::vector<std::any>& args) {
+    if (!_lua || !_lua->IsOpen())
+        return std::nullopt;
+    engine::script::LuaRef fn = GetFunction(funcName);
+    if (!fn)
+        return std::nullopt;
+    lua_State* L = _lua->L();
+    if (!lua_checkstack(L, static_cast<int>(args.size()) + 4))
+        throw engine::script::ScriptError("CallFunction: too many arguments");
+    int top = lua_gettop(L);
+    fn.Push(L);
+    try {
+        for (const std::any& arg : args)
+            PushAny(L, arg);
+    } catch (...) {
+        lua_settop(L, top);
+        throw;
+    }
+    _lua->Call(static_cast<int>(args.size()), LUA_MULTRET).ThrowIfError();
+    std::vector<std::any> results;
+    for (int i = top + 1; i <= lua_gettop(L); ++i)
+        results.push_back(ToAny(L, i));
+    lua_settop(L, top);
+    return results;
+}
+
+void LuaManager::LuaGC() {
+    if (_lua)
+        _lua->CollectGarbage().LogIfError();
+}
+
+engine::script::LuaRef LuaManager::GetFunction(std::string_view dottedName, bool logMiss) const {
+    engine::script::LuaRef fn = _lua ? _lua->GetFunction(dottedName) : engine::script::LuaRef();
+    if (!fn && logMiss)
+        engine::Log::Warning("Lua function " + std::string(dottedName) + " not exists");
+    return fn;
+}
+
+bool LuaManager::IsRunningLua() const {
+    if (m_coroutines && m_coroutines->IsResuming())
+        return true;
+    if (!_lua || !_lua->IsOpen())
+        return false;
+    lua_Debug ar;
+    return lua_getstack(_lua->L(), 0, &ar) != 0;
+}
+
+void LuaManager::Unsubscribe() {
+    if (m_sceneLoadedListener == 0)
+        return;
+    if (engine::World* world = engine::World::CurrentOrNull())
+        world->Scenes().SceneLoaded().Remove(m_sceneLoadedListener);
+    m_sceneLoadedListener = 0;
+}
+
+void LuaManager::Close() {
+    Unsubscribe();
+    bool running = IsRunningLua();
+    if (m_coroutines)
+        m_coroutines->StopAll();
+    if (LuaLooper* looper = _loop.Get()) {
+        looper->Detach();
+        if (running)
+            engine::Destroy(looper);
+        else if (!gameObject().IsDestroyPending())
+            engine::DestroyImmediate(looper);
+    }
+    _loop = {};
+    if (running) {
+        auto retired = std::make_shared<RetiredHost>();
+        retired->loader = std::move(_loader);
+        retired->lua = std::move(_lua);
+        retired->coroutines = std::move(m_coroutines);
+        engine::World::Current().MainThread().Post([retired] {});
+        return;
+    }
+    m_coroutines.reset();
+    _lua.reset();
+    _loader.reset();
+}
+
+void LuaManager::OnDestroy() {
+    if (m_claimed)
+        Close();
+}
+
+} // namespace shell

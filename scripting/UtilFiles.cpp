@@ -1,0 +1,181 @@
+// Util digests and plain file-system operations, and the app's folder prefixes. MD5 through
+// OpenSSL's digest interface.
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <openssl/evp.h>
+#include <sstream>
+#include <stdexcept>
+#include <unistd.h>
+
+#include "engine/device/Device.h"
+#include "engine/io/Folders.h"
+#include "engine/log/Log.h"
+#include "scripting/LuaLoader.h"
+#include "scripting/Util.h"
+
+namespace shell {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct DigestFree {
+    void operator()(EVP_MD_CTX* ctx) const { EVP_MD_CTX_free(ctx); }
+};
+using Digest = std::unique_ptr<EVP_MD_CTX, DigestFree>;
+
+Digest NewMd5() {
+    Digest ctx(EVP_MD_CTX_new());
+    if (!ctx || EVP_DigestInit_ex(ctx.get(), EVP_md5(), nullptr) != 1)
+        throw std::runtime_error("the MD5 digest is not available");
+    return ctx;
+}
+
+void Update(const Digest& ctx, const void* data, size_t size) {
+    if (EVP_DigestUpdate(ctx.get(), data, size) != 1)
+        throw std::runtime_error("the MD5 digest failed");
+}
+
+std::string FinishHex(const Digest& ctx) {
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    if (EVP_DigestFinal_ex(ctx.get(), digest, &length) != 1)
+        throw std::runtime_error("the MD5 digest failed");
+    static const char digits[] = "0123456789abcdef";
+    std::string out;
+    out.reserve(length * 2);
+    for (unsigned int i = 0; i < length; ++i) {
+        out += digits[digest[i] >> 4];
+        out += digits[digest[i] & 0x0f];
+    }
+    return out;
+}
+
+struct FileDescriptor {
+    int fd;
+    ~FileDescriptor() { ::close(fd); }
+};
+
+} // namespace
+
+std::string Util::md5(std::string_view source) {
+    Digest ctx = NewMd5();
+    Update(ctx, source.data(), source.size());
+    return FinishHex(ctx);
+}
+
+std::string Util::md5file(const std::string& file) {
+    int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        throw std::runtime_error("md5file: cannot open '" + file + "': " + std::strerror(errno));
+    FileDescriptor guard{fd};
+    try {
+        Digest ctx = NewMd5();
+        std::vector<unsigned char> buffer(size_t(1) << 16);
+        for (;;) {
+            ssize_t n = ::read(fd, buffer.data(), buffer.size());
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0)
+                throw std::runtime_error(std::strerror(errno));
+            if (n == 0)
+                break;
+            Update(ctx, buffer.data(), size_t(n));
+        }
+        return FinishHex(ctx);
+    } catch (const std::exception& e) {
+        engine::Log::Error(std::string("md5file() fail, error:") + e.what());
+        return "";
+    }
+}
+
+bool Util::HaveDirectory(const std::string& dir) {
+    std::error_code ec;
+    return fs::is_directory(dir, ec);
+}
+
+bool Util::DeleteDirectory(const std::string& dir, bool recursive) {
+    std::error_code ec;
+    if (!fs::is_directory(dir, ec)) {
+        engine::Log::Warning("Util.DeleteDirectory: no folder at '" + dir + "'");
+        return false;
+    }
+    if (recursive)
+        fs::remove_all(dir, ec);
+    else
+        fs::remove(dir, ec);
+    if (ec) {
+        engine::Log::Warning("Util.DeleteDirectory: cannot delete '" + dir + "': " + ec.message());
+        return false;
+    }
+    return true;
+}
+
+bool Util::DeleteFile(const std::string& path) {
+    std::error_code ec;
+    if (fs::is_directory(path, ec) || !fs::remove(path, ec)) {
+        if (ec)
+            engine::Log::Warning("Util.DeleteFile: cannot delete '" + path + "': " + ec.message());
+        return false;
+    }
+    return true;
+}
+
+std::optional<std::string> Util::GetFileText(const std::string& path) {
+    std::error_code ec;
+    std::ifstream in(path, std::ios::binary);
+    if (fs::is_directory(path, ec) || !in) {
+        engine::Log::Error("Util.GetFileText: cannot read '" + path + "'");
+        return std::nullopt;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    return std::move(text).str();
+}
+
+bool Util::WriteBytes(const std::string& path, std::span<const uint8_t> bytes) {
+    std::error_code ec;
+    fs::path parent = fs::path(path).parent_path();
+    if (!parent.empty())
+        fs::create_directories(parent, ec);
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (ec || !out) {
+        engine::Log::Error("Util.WriteBytes: cannot write '" + path + "'" + (ec ? ": " + ec.message() : ""));
+        return false;
+    }
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    if (!out) {
+        engine::Log::Error("Util.WriteBytes: writing '" + path + "' failed");
+        return false;
+    }
+    return true;
+}
+
+std::string Util::DataPath() {
+    return LuaLoader::DataRoot();
+}
+
+std::string Util::GetRelativePath() {
+    if (engine::Device::IsMobile())
+        return "file:///" + DataPath();
+    return "file://" + engine::AppFolders::StreamingAssetsPath() + "/";
+}
+
+std::string Util::AppContentPath() {
+    const std::string& dataPath = engine::AppFolders::PackagePath();
+    switch (engine::Device::Platform()) {
+    case engine::RuntimePlatform::Android:
+        return "jar:file://" + dataPath + "!/assets/";
+    case engine::RuntimePlatform::IPhonePlayer:
+        return dataPath + "/Raw/";
+    default:
+        return dataPath + "/";
+    }
+}
+
+} // namespace shell
