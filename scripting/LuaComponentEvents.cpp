@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <span>
 
+#include "engine/script/bindings/UiPointerEventRef.h"
+
 namespace shell {
 
 namespace {
@@ -60,7 +62,8 @@ bool LuaUGUIPointerAndDragerComponent::Forwards(std::string_view message) const 
 
 #define SHELL_FORWARD_UI_EVENT(Class, Event)                                                                 \
     void Class::Event(engine::PointerEventData& eventData) {                                                 \
-        ForwardMessage(#Event, std::any(&eventData));                                                        \
+        engine::script::PointerEventRef ref(eventData);                                                      \
+        ForwardMessage(#Event, std::any(static_cast<engine::Object*>(&ref)));                                \
     }
 SHELL_FORWARD_UI_EVENT(LuaUGUIComponent, OnPointerDown)
 SHELL_FORWARD_UI_EVENT(LuaUGUIComponent, OnPointerUp)

@@ -14,10 +14,7 @@ namespace shell {
 // Pushes the value: nothing as nil; bool; integers and floating-point numbers as numbers; strings;
 // engine objects (pointers and handles) as their userdata; a LuaRef as its value; 2D and 3D contacts
 // as tables {collider, otherCollider | thisCollider, rigidbody, otherRigidbody, gameObject,
-// contacts = {{point, normal, separation}}}; UI pointer event data (engine::PointerEventData*) as a
-// snapshot table of its fields (pointerId, button, position, delta, pressPosition, scrollDelta,
-// clickTime, clickCount, the flags, pointerEnter/Press/Drag..., the two raycast results). Other types
-// raise ScriptError naming the type.
+// contacts = {{point, normal, separation}}}. Other types raise ScriptError naming the type.
 void PushAny(lua_State* L, const std::any& value);
 // Pushes the payload as the arguments of an event function and returns how many it pushed: a render
 // image pair is two arguments (source, destination), nothing is none, anything else one.

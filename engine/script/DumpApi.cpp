@@ -65,9 +65,12 @@ std::string Number(double v) {
     return out.str();
 }
 
-void DumpClass(std::ostringstream& out, const ClassInfo& cls,
+// A class may be declared by several bindings (the engine's, then the app's extensions): the first
+// declaration gives the header and the reflected fields, every declaration adds its members.
+void DumpClass(std::ostringstream& out, const std::vector<const ClassInfo*>& declarations,
                const std::unordered_map<const TypeInfo*, const ClassInfo*>& byType) {
     const std::string in = "    ";
+    const ClassInfo& cls = *declarations.front();
     if (cls.kind == ClassKind::Enum) {
         out << "  " << EnumLine(cls.enums.at(0)) << "\n";
         return;
@@ -88,17 +91,6 @@ void DumpClass(std::ostringstream& out, const ClassInfo& cls,
     if (base)
         out << " : " << base->FullName();
     out << "\n";
-    for (const Overload& o : cls.constructor.overloads)
-        out << in << "constructor New" << o.signature(false) << "\n";
-    for (const ConstantInfo& c : cls.constants)
-        out << in << "const " << c.name << " = " << Number(c.value) << "\n";
-    for (const EnumInfo& e : cls.enums)
-        out << in << EnumLine(e) << "\n";
-    for (const PropertyInfo& p : cls.staticProperties)
-        out << in << PropertyLine(p, true) << "\n";
-    for (const MethodInfo& m : cls.statics)
-        for (const Overload& o : m.overloads)
-            out << in << "static method " << m.name << o.signature(false) << "\n";
     if (cls.type) {
         std::vector<const TypeInfo*> chain;
         for (const TypeInfo* t = cls.type; t && t != stop; t = t->base)
@@ -108,28 +100,41 @@ void DumpClass(std::ostringstream& out, const ClassInfo& cls,
                 out << in << "property " << f.name << ": " << FieldTypeName(f, f.kind)
                     << " { get; set; } (reflected)\n";
     }
-    for (const PropertyInfo& p : cls.properties)
-        out << in << PropertyLine(p, false) << "\n";
-    for (const MethodInfo& m : cls.methods)
-        for (const Overload& o : m.overloads)
-            out << in << "method " << m.name << o.signature(true) << "\n";
-    for (const MethodInfo& m : cls.operators)
-        for (const Overload& o : m.overloads)
-            out << in << "operator " << m.name << o.signature(false) << "\n";
-    for (const EventInfo& e : cls.events)
-        out << in << (e.isStatic ? "static event " : "event ") << e.name << e.signature() << "\n";
+    for (const ClassInfo* decl : declarations) {
+        for (const Overload& o : decl->constructor.overloads)
+            out << in << "constructor New" << o.signature(false) << "\n";
+        for (const ConstantInfo& c : decl->constants)
+            out << in << "const " << c.name << " = " << Number(c.value) << "\n";
+        for (const EnumInfo& e : decl->enums)
+            out << in << EnumLine(e) << "\n";
+        for (const PropertyInfo& p : decl->staticProperties)
+            out << in << PropertyLine(p, true) << "\n";
+        for (const MethodInfo& m : decl->statics)
+            for (const Overload& o : m.overloads)
+                out << in << "static method " << m.name << o.signature(false) << "\n";
+        for (const PropertyInfo& p : decl->properties)
+            out << in << PropertyLine(p, false) << "\n";
+        for (const MethodInfo& m : decl->methods)
+            for (const Overload& o : m.overloads)
+                out << in << "method " << m.name << o.signature(true) << "\n";
+        for (const MethodInfo& m : decl->operators)
+            for (const Overload& o : m.overloads)
+                out << in << "operator " << m.name << o.signature(false) << "\n";
+        for (const EventInfo& e : decl->events)
+            out << in << (e.isStatic ? "static event " : "event ") << e.name << e.signature() << "\n";
+    }
 }
 
 } // namespace
 
 std::string DumpApi(const std::vector<std::shared_ptr<const Bindings>>& bindings) {
     std::unordered_map<const TypeInfo*, const ClassInfo*> byType;
-    std::map<std::string, std::map<std::string, const ClassInfo*>> namespaces;
+    std::map<std::string, std::map<std::string, std::vector<const ClassInfo*>>> namespaces;
     for (auto& b : bindings)
         for (auto& c : b->Classes()) {
-            if (c->type)
+            if (c->type && !byType.count(c->type))
                 byType[c->type] = c.get();
-            namespaces[c->ns][c->name] = c.get();
+            namespaces[c->ns][c->name].push_back(c.get());
         }
     std::ostringstream out;
     out << "-- Script API: every bound namespace, class and member with its signature.\n";
@@ -139,8 +144,8 @@ std::string DumpApi(const std::vector<std::shared_ptr<const Bindings>>& bindings
            "nil.\n";
     for (auto& [ns, classes] : namespaces) {
         out << "\nnamespace " << (ns.empty() ? "_G" : ns) << "\n";
-        for (auto& [name, cls] : classes)
-            DumpClass(out, *cls, byType);
+        for (auto& [name, declarations] : classes)
+            DumpClass(out, declarations, byType);
     }
     return out.str();
 }

@@ -2,7 +2,13 @@
 #include "scripting/bindings/ScriptBindings.h"
 
 #include "engine/script/Bindings.h"
+#include "engine/script/bindings/AudioBindings.h"
 #include "engine/script/bindings/CoreBindings.h"
+#include "engine/script/bindings/InputBindings.h"
+#include "engine/script/bindings/PhysicsBindings.h"
+#include "engine/script/bindings/RenderBindings.h"
+#include "engine/script/bindings/TweenBindings.h"
+#include "engine/script/bindings/UiBindings.h"
 #include "scripting/bindings/UtilityBindings.h"
 
 namespace shell {
@@ -17,6 +23,12 @@ const std::vector<std::shared_ptr<const engine::script::Bindings>>& ScriptBindin
     static const std::vector<std::shared_ptr<const engine::script::Bindings>> all = [] {
         auto engineClasses = std::make_shared<engine::script::Bindings>();
         engine::script::OpenCoreBindings(*engineClasses);
+        engine::script::OpenAudioBindings(*engineClasses);
+        engine::script::OpenPhysicsBindings(*engineClasses);
+        engine::script::OpenTweenBindings(*engineClasses);
+        engine::script::OpenUiBindings(*engineClasses);
+        engine::script::OpenRenderBindings(*engineClasses);
+        engine::script::OpenInputBindings(*engineClasses);
         auto appClasses = std::make_shared<engine::script::Bindings>();
         OpenAppBindings(*appClasses);
         return std::vector<std::shared_ptr<const engine::script::Bindings>>{engineClasses, appClasses};

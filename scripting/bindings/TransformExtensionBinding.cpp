@@ -1,28 +1,54 @@
-// TransformExtension: the one-coordinate setters, called with the transform (or rectangle
-// transform) first.
+// TransformExtension: the one-coordinate setters, as methods of Engine.Transform and
+// Engine.UI.RectTransform (extensions of those classes: `t:SetPosX(1)`) and as functions of the
+// table TransformExtension taking the transform (or rectangle transform) first.
 #include "engine/core/Transform.h"
 #include "engine/script/ClassBuilder.h"
 #include "engine/ui/RectTransform.h"
 #include "scripting/TransformExtension.h"
 #include "scripting/bindings/UtilityBindings.h"
 
+#include <utility>
+
 namespace shell {
 
+namespace {
+
+using TransformSetter = void (*)(engine::Transform&, float);
+using RectSetter = void (*)(engine::RectTransform&, float);
+
+constexpr std::pair<const char*, TransformSetter> kTransformSetters[] = {
+    {"SetPosX", &TransformExtension::SetPosX},
+    {"SetPosY", &TransformExtension::SetPosY},
+    {"SetPosZ", &TransformExtension::SetPosZ},
+    {"SetLocalPosX", &TransformExtension::SetLocalPosX},
+    {"SetLocalPosY", &TransformExtension::SetLocalPosY},
+    {"SetLocalPosZ", &TransformExtension::SetLocalPosZ},
+    {"SetLocalScaleX", &TransformExtension::SetLocalScaleX},
+    {"SetLocalScaleY", &TransformExtension::SetLocalScaleY},
+    {"SetLocalScaleZ", &TransformExtension::SetLocalScaleZ},
+};
+
+constexpr std::pair<const char*, RectSetter> kRectSetters[] = {
+    {"SetAnchoredPosX", &TransformExtension::SetAnchoredPosX},
+    {"SetAnchoredPosY", &TransformExtension::SetAnchoredPosY},
+    {"SetWidth", &TransformExtension::SetWidth},
+    {"SetHeight", &TransformExtension::SetHeight},
+};
+
+} // namespace
+
 void OpenTransformExtensionBinding(engine::script::Bindings& bindings) {
-    bindings.Static("", "TransformExtension")
-        .StaticMethod("SetPosX", &TransformExtension::SetPosX)
-        .StaticMethod("SetPosY", &TransformExtension::SetPosY)
-        .StaticMethod("SetPosZ", &TransformExtension::SetPosZ)
-        .StaticMethod("SetLocalPosX", &TransformExtension::SetLocalPosX)
-        .StaticMethod("SetLocalPosY", &TransformExtension::SetLocalPosY)
-        .StaticMethod("SetLocalPosZ", &TransformExtension::SetLocalPosZ)
-        .StaticMethod("SetLocalScaleX", &TransformExtension::SetLocalScaleX)
-        .StaticMethod("SetLocalScaleY", &TransformExtension::SetLocalScaleY)
-        .StaticMethod("SetLocalScaleZ", &TransformExtension::SetLocalScaleZ)
-        .StaticMethod("SetAnchoredPosX", &TransformExtension::SetAnchoredPosX)
-        .StaticMethod("SetAnchoredPosY", &TransformExtension::SetAnchoredPosY)
-        .StaticMethod("SetWidth", &TransformExtension::SetWidth)
-        .StaticMethod("SetHeight", &TransformExtension::SetHeight);
+    auto statics = bindings.Static("", "TransformExtension");
+    auto transform = bindings.Class<engine::Transform>("Engine");
+    for (auto [name, setter] : kTransformSetters) {
+        statics.StaticMethod(name, setter);
+        transform.Method(name, setter);
+    }
+    auto rect = bindings.Class<engine::RectTransform>("Engine.UI");
+    for (auto [name, setter] : kRectSetters) {
+        statics.StaticMethod(name, setter);
+        rect.Method(name, setter);
+    }
 }
 
 } // namespace shell

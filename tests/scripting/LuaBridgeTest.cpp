@@ -41,7 +41,7 @@ function describeArgs(...)
       local p = v.contacts[1]
       out[i] = "contact(" .. tostring(v.collider) .. "," .. #v.contacts ..
                (p and string.format(",%.1f", p.point.x) or "") .. ")"
-    elseif type(v) == "table" and v.pointerId then
+    elseif type(v) == "userdata" and tostring(v):find("(PointerEventData)", 1, true) then
       out[i] = string.format("pointer(%d,%.1f,%.1f,%s,%s)", v.pointerId, v.position.x, v.position.y,
                              tostring(v.pointerPress), tostring(v.dragging))
     else

@@ -49,6 +49,15 @@ TEST_F(ScriptTest, DumpApiListsEveryBoundClassWithItsMembers) {
     EXPECT_THAT(
         DumpApi(extra),
         HasSubstr("\nnamespace Extra.Deep\n  static class Probe\n    static method Ping() -> number\n"));
+
+    // A class extended by a later declaration lists the members of both, once.
+    auto first = std::make_shared<Bindings>();
+    first->Static("Extra", "Twice").StaticMethod("One", [] { return 1; });
+    auto second = std::make_shared<Bindings>();
+    second->Static("Extra", "Twice").StaticMethod("Two", [] { return 2; });
+    std::string both = DumpApi({first, second});
+    EXPECT_THAT(both, HasSubstr("  static class Twice\n    static method One() -> number\n    static method Two() -> number\n"));
+    EXPECT_EQ(both.find("static class Twice"), both.rfind("static class Twice"));
 }
 
 } // namespace scripttest
