@@ -14,10 +14,7 @@ namespace shell {
 SHELL_DEFINE_TYPE(LuaBehaviour) {}
 
 void LuaBehaviour::Awake() {
-    LuaManager* manager = EnsureManager();
-    if (luaPath.empty())
-        return;
-    _name = FileNameOf(luaPath);
+    LuaManager* manager = BeginAwake();
     if (!manager)
         return;
     if (useRequireLua)

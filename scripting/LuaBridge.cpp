@@ -48,4 +48,12 @@ LuaManager* LuaBridge::EnsureManager() {
     return manager && manager->Lua() && manager->Lua()->IsOpen() ? manager : nullptr;
 }
 
+LuaManager* LuaBridge::BeginAwake() {
+    LuaManager* manager = EnsureManager();
+    if (luaPath.empty())
+        return nullptr;
+    _name = FileNameOf(luaPath);
+    return manager;
+}
+
 } // namespace shell

@@ -40,6 +40,9 @@ protected:
     static LuaManager* InitedManager();
     // Makes sure the manager exists (which may start the script host); null when its state is closed.
     static LuaManager* EnsureManager();
+    // The common start of Awake: starts the host, and with a script path sets `_name`; returns the
+    // manager to load the script with, or null when there is no path or no open state.
+    LuaManager* BeginAwake();
 };
 
 } // namespace shell

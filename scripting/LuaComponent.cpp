@@ -55,10 +55,7 @@ bool IsInstanceOf(const engine::script::LuaRef& instance, const engine::script::
 SHELL_DEFINE_TYPE(LuaComponent) {}
 
 void LuaComponent::Awake() {
-    LuaManager* manager = EnsureManager();
-    if (luaPath.empty())
-        return;
-    _name = FileNameOf(luaPath);
+    LuaManager* manager = BeginAwake();
     if (!manager)
         return;
     engine::script::LuaState& state = *manager->Lua();

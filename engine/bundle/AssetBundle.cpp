@@ -1,6 +1,7 @@
 // AssetBundle: opening and checking an archive, name lookup, building assets through their importers
 // (exceptions from an importer stop at this edge and become the logged reason), and unloading.
 #include "engine/bundle/AssetBundle.h"
+#include "engine/bundle/RunImporter.h"
 
 #include <exception>
 
@@ -202,11 +203,7 @@ Object* AssetBundle::LoadAt(size_t asset) {
         error = "it refers to itself through its references";
     } else {
         m_importing[asset] = true;
-        try {
-            object = Import(asset, error);
-        } catch (const std::exception& e) {
-            error = std::string("the importer failed: ") + e.what();
-        }
+        object = Import(asset, error);
         m_importing[asset] = false;
     }
     if (!object) {
@@ -227,11 +224,6 @@ Object* AssetBundle::LoadAt(size_t asset) {
 
 std::unique_ptr<Object> AssetBundle::Import(size_t asset, std::string& error) {
     const bundle::IndexEntry& entry = m_index->assets[asset];
-    AssetImporter* importer = AssetImporters::Find(entry.type);
-    if (!importer) {
-        error = "no importer handles the asset type '" + entry.type + "'";
-        return nullptr;
-    }
     auto bytes = m_archive->Read(entry.file, error);
     if (!bytes)
         return nullptr;
@@ -242,15 +234,7 @@ std::unique_ptr<Object> AssetBundle::Import(size_t asset, std::string& error) {
                                *this,
                                [this](const std::string& name, const TypeInfo& type) {
                                    return ResolveReference(name, type); }};
-    std::unique_ptr<Object> object = importer->Import(context, error);
-    if (object && !object->IsA(importer->OutputType())) {
-        error = "the importer made a '" + object->Type().name + "' instead of a '" +
-                importer->OutputType().name + "'";
-        return nullptr;
-    }
-    if (!object && error.empty())
-        error = "the importer made nothing";
-    return object;
+    return RunImporter(context, error);
 }
 
 Object* AssetBundle::ResolveReference(const std::string& name, const TypeInfo& type) {

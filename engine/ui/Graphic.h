@@ -39,6 +39,13 @@ public:
 
     // The geometry is rebuilt before the next drawing.
     void SetVerticesDirty() { m_verticesDirty = true; }
+    // Assigns a layout-affecting setting, marking the vertices dirty only when it changed.
+    template <class T> void SetDirtying(T& field, T value) {
+        if (field == value)
+            return;
+        field = std::move(value);
+        SetVerticesDirty();
+    }
     // Sizes the rectangle to the content's natural size (images and text have one).
     virtual void SetNativeSize() {}
 

@@ -30,17 +30,6 @@ struct Image::Reflection {
 
 SHELL_DEFINE_TYPE(Image) { Image::Reflection::Describe(type); }
 
-namespace {
-
-template <class T> void Change(T& field, T value, Graphic& g) {
-    if (field == value)
-        return;
-    field = value;
-    g.SetVerticesDirty();
-}
-
-} // namespace
-
 Sprite* Image::GetSprite() const { return m_sprite.Get(); }
 
 void Image::SetSprite(Sprite* sprite) {
@@ -48,13 +37,13 @@ void Image::SetSprite(Sprite* sprite) {
     SetVerticesDirty();
 }
 
-void Image::SetImageType(ImageType type) { Change(m_type, type, *this); }
-void Image::SetPreserveAspect(bool preserve) { Change(m_preserveAspect, preserve, *this); }
-void Image::SetFillCenter(bool fill) { Change(m_fillCenter, fill, *this); }
-void Image::SetFillMethod(FillMethod method) { Change(m_fillMethod, method, *this); }
-void Image::SetFillAmount(float amount) { Change(m_fillAmount, Mathf::Clamp01(amount), *this); }
-void Image::SetFillClockwise(bool clockwise) { Change(m_fillClockwise, clockwise, *this); }
-void Image::SetFillOrigin(int origin) { Change(m_fillOrigin, origin, *this); }
+void Image::SetImageType(ImageType type) { SetDirtying(m_type, type); }
+void Image::SetPreserveAspect(bool preserve) { SetDirtying(m_preserveAspect, preserve); }
+void Image::SetFillCenter(bool fill) { SetDirtying(m_fillCenter, fill); }
+void Image::SetFillMethod(FillMethod method) { SetDirtying(m_fillMethod, method); }
+void Image::SetFillAmount(float amount) { SetDirtying(m_fillAmount, Mathf::Clamp01(amount)); }
+void Image::SetFillClockwise(bool clockwise) { SetDirtying(m_fillClockwise, clockwise); }
+void Image::SetFillOrigin(int origin) { SetDirtying(m_fillOrigin, origin); }
 
 float Image::PixelsPerUnit() const {
     float spritePpu = m_sprite.Get() ? m_sprite->PixelsPerUnit() : 100.0f;

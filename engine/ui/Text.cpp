@@ -25,17 +25,6 @@ struct Text::Reflection {
 
 SHELL_DEFINE_TYPE(Text) { Text::Reflection::Describe(type); }
 
-namespace {
-
-template <class T> void Change(T& field, T value, Graphic& g) {
-    if (field == value)
-        return;
-    field = value;
-    g.SetVerticesDirty();
-}
-
-} // namespace
-
 void Text::SetText(std::string text) {
     if (text == m_text)
         return;
@@ -50,11 +39,11 @@ void Text::SetFont(Font* font) {
     SetVerticesDirty();
 }
 
-void Text::SetFontSize(int size) { Change(m_fontSize, size, *this); }
-void Text::SetLineSpacing(float spacing) { Change(m_lineSpacing, spacing, *this); }
-void Text::SetAlignment(TextAnchor alignment) { Change(m_alignment, alignment, *this); }
-void Text::SetHorizontalOverflow(HorizontalWrapMode mode) { Change(m_horizontalOverflow, mode, *this); }
-void Text::SetVerticalOverflow(VerticalWrapMode mode) { Change(m_verticalOverflow, mode, *this); }
+void Text::SetFontSize(int size) { SetDirtying(m_fontSize, size); }
+void Text::SetLineSpacing(float spacing) { SetDirtying(m_lineSpacing, spacing); }
+void Text::SetAlignment(TextAnchor alignment) { SetDirtying(m_alignment, alignment); }
+void Text::SetHorizontalOverflow(HorizontalWrapMode mode) { SetDirtying(m_horizontalOverflow, mode); }
+void Text::SetVerticalOverflow(VerticalWrapMode mode) { SetDirtying(m_verticalOverflow, mode); }
 
 float Text::PixelsPerUnit() const {
     Canvas* canvas = GetCanvas();
