@@ -2,6 +2,7 @@
 // pixels: a 720x1280 frame of 200 alpha-blended sprites rendered by a camera (with its clear), and a
 // 512x512 alpha-blend fill through immediate mode. After the runs the ratios (renderer time / loop
 // time) are printed. This file alone is compiled with SSE4.2; the engine is plain C++.
+#include "bench/RatioReporter.h"
 #include "engine/core/Clock.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
@@ -194,36 +195,13 @@ BENCHMARK(RendererFill)->Unit(benchmark::kMicrosecond);
 
 // Remembers each benchmark's best time per iteration (over repetitions, which
 // --benchmark_repetitions asks for) so the ratios can be printed at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration) {
-                std::string name = run.run_name.str();
-                auto it = times.find(name);
-                double t = run.GetAdjustedRealTime();
-                if (it == times.end() || t < it->second)
-                    times[name] = t;
-            }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-};
-
 } // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    auto ratio = [&](const char* engine, const char* reference) {
-        auto e = reporter.times.find(engine), r = reporter.times.find(reference);
-        if (e != reporter.times.end() && r != reporter.times.end() && r->second > 0)
-            std::printf("%s / %s = %.2f\n", engine, reference, e->second / r->second);
-    };
-    ratio("RendererFrame/1", "ReferenceFrame");
-    ratio("RendererFrame/0", "ReferenceFrame");
-    ratio("RendererFill", "ReferenceFill");
-    benchmark::Shutdown();
-    return 0;
+    return RunWithRatios(argc, argv, [](const RatioReporter& r) {
+        std::printf("\nrenderer / SSE per-pixel loop (goals: frame 4.0x, fill 2.0x or less)\n");
+        r.PrintRatio("frame, off the grid", "RendererFrame/1", "ReferenceFrame");
+        r.PrintRatio("frame, on the grid", "RendererFrame/0", "ReferenceFrame");
+        r.PrintRatio("alpha-blend fill", "RendererFill", "ReferenceFill");
+    });
 }

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/RatioReporter.h"
 #include "engine/core/Clock.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
@@ -148,39 +149,16 @@ SCRIPT_BENCH(bound_operator);
 SCRIPT_BENCH(plain_getter);
 SCRIPT_BENCH(bound_getter);
 
-// Prints the bound/plain ratio of each pair after the usual console output.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        // With repetitions the mean stands for the benchmark.
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration || run.aggregate_name == "mean")
-                m_times[run.run_name.str()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
+} // namespace
+
+int main(int argc, char** argv) {
+    return RunWithRatios(argc, argv, [](const RatioReporter& r) {
         std::printf("\nbound / plain (goal: 2.0x or less)\n");
         for (const char* kind : {"method", "operator", "getter"})
             for (const char* jit : {"1", "0"}) {
                 std::string suffix = std::string(kind) + "/jit:" + jit;
-                auto bound = m_times.find("BM_bound_" + suffix), plain = m_times.find("BM_plain_" + suffix);
-                if (bound != m_times.end() && plain != m_times.end() && plain->second > 0)
-                    std::printf("  %-8s %-12s %.2fx\n", kind, *jit == '1' ? "jit" : "interpreter",
-                                bound->second / plain->second);
+                std::string label = std::string(kind) + (*jit == '1' ? ", jit" : ", interpreter");
+                r.PrintRatio(label.c_str(), "BM_bound_" + suffix, "BM_plain_" + suffix);
             }
-    }
-
-private:
-    std::map<std::string, double> m_times;
-};
-
-} // namespace
-
-int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    });
 }

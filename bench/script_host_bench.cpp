@@ -6,6 +6,7 @@
 // support script's dispatch loop, so under the JIT a call costs a compiled Lua call; the interpreter
 // pays a full Lua call per subscriber, which no Lua-side event list avoids. Main thread; one world
 // and one host for the program.
+#include "bench/RatioReporter.h"
 #include "engine/bundle/BundleWriter.h"
 #include "engine/core/Clock.h"
 #include "engine/core/World.h"
@@ -128,38 +129,13 @@ void BM_plain_cfunction_calls(benchmark::State& state) {
 }
 BENCHMARK(BM_plain_cfunction_calls)->ArgName("jit")->Arg(1)->Arg(0);
 
-// Prints the dispatch / plain ratio (per subscriber call) after the usual console output.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration || run.aggregate_name == "mean")
-                m_times[run.run_name.str()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        std::printf("\nUpdateBeat subscriber call / plain lua_CFunction call (goal: 2.0x or less)\n");
-        for (const char* jit : {"1", "0"}) {
-            auto dispatch = m_times.find(std::string("BM_update_beat_dispatch/jit:") + jit);
-            auto plain = m_times.find(std::string("BM_plain_cfunction_calls/jit:") + jit);
-            if (dispatch != m_times.end() && plain != m_times.end() && plain->second > 0)
-                std::printf("  %-12s %.2fx (%.1f ns against %.1f ns)\n", *jit == '1' ? "jit" : "interpreter",
-                            dispatch->second / plain->second, dispatch->second / kSubscribers,
-                            plain->second / kSubscribers);
-        }
-    }
-
-private:
-    std::map<std::string, double> m_times;
-};
-
 } // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    return RunWithRatios(argc, argv, [](const RatioReporter& r) {
+        std::printf("\nUpdateBeat subscriber call / plain lua_CFunction call (goal: 2.0x or less)\n");
+        for (const char* jit : {"1", "0"})
+            r.PrintRatio(*jit == '1' ? "jit" : "interpreter", std::string("BM_update_beat_dispatch/jit:") + jit,
+                         std::string("BM_plain_cfunction_calls/jit:") + jit, kSubscribers);
+    });
 }
