@@ -3,13 +3,6 @@
 // (a + b on Vector3), and a property getter (t.childCount). Each pair runs with the JIT on and in
 // the interpreter (as on devices without a JIT); after the run the ratios are printed (goal: 2x or
 // less). Main thread; one world and one Lua state for the whole program.
-#include <benchmark/benchmark.h>
-#include <cstdio>
-#include <lua.hpp>
-#include <map>
-#include <memory>
-#include <string>
-
 #include "bench/RatioReporter.h"
 #include "engine/core/Clock.h"
 #include "engine/core/GameObject.h"
@@ -19,6 +12,13 @@
 #include "engine/script/LuaState.h"
 #include "engine/script/Marshal.h"
 #include "engine/script/bindings/CoreBindings.h"
+
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <lua.hpp>
+#include <map>
+#include <memory>
+#include <string>
 
 using namespace engine;
 using namespace engine::script;

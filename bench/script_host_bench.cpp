@@ -135,7 +135,8 @@ int main(int argc, char** argv) {
     return RunWithRatios(argc, argv, [](const RatioReporter& r) {
         std::printf("\nUpdateBeat subscriber call / plain lua_CFunction call (goal: 2.0x or less)\n");
         for (const char* jit : {"1", "0"})
-            r.PrintRatio(*jit == '1' ? "jit" : "interpreter", std::string("BM_update_beat_dispatch/jit:") + jit,
+            r.PrintRatio(*jit == '1' ? "jit" : "interpreter",
+                         std::string("BM_update_beat_dispatch/jit:") + jit,
                          std::string("BM_plain_cfunction_calls/jit:") + jit, kSubscribers);
     });
 }

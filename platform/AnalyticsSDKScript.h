@@ -3,11 +3,11 @@
 // plugin manager (or by scripts); main thread.
 #pragma once
 
-#include <cstdint>
-#include <string>
-
 #include "engine/core/Object.h"
 #include "platform/NativeBridge.h"
+
+#include <cstdint>
+#include <string>
 
 namespace shell {
 

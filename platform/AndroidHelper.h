@@ -3,9 +3,9 @@
 // Static only; main thread.
 #pragma once
 
-#include <vector>
-
 #include "platform/NativeBridge.h"
+
+#include <vector>
 
 namespace shell {
 

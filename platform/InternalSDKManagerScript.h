@@ -3,9 +3,9 @@
 // registration. Created by the plugin manager (or by scripts); main thread.
 #pragma once
 
-#include <string>
-
 #include "engine/core/Object.h"
+
+#include <string>
 
 namespace shell {
 

@@ -3,10 +3,10 @@
 // created on first use; it performs no platform test (the analytics façade does). Main thread.
 #pragma once
 
+#include "platform/NativeBridge.h"
+
 #include <cstdint>
 #include <string>
-
-#include "platform/NativeBridge.h"
 
 namespace shell {
 

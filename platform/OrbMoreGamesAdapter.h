@@ -3,9 +3,9 @@
 // performs no platform test (the façades do). Main thread.
 #pragma once
 
-#include <string>
-
 #include "platform/NativeBridge.h"
+
+#include <string>
 
 namespace shell {
 

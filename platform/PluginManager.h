@@ -4,10 +4,10 @@
 // that object as by-name messages. Owns the façades for its whole life; main thread.
 #pragma once
 
-#include <memory>
-
 #include "engine/core/Component.h"
 #include "engine/core/Singleton.h"
+
+#include <memory>
 
 namespace shell {
 

@@ -3,10 +3,10 @@
 // isOnUI while a UI element owns the pointer. Static; main thread.
 #pragma once
 
-#include <vector>
-
 #include "engine/core/Math.h"
 #include "engine/ui/PointerEventData.h"
+
+#include <vector>
 
 namespace engine {
 class Canvas;

@@ -1,10 +1,10 @@
 // The event families of the LuaComponent subclasses.
 #include "scripting/LuaComponentEvents.h"
 
+#include "engine/script/bindings/UiPointerEventRef.h"
+
 #include <algorithm>
 #include <span>
-
-#include "engine/script/bindings/UiPointerEventRef.h"
 
 namespace shell {
 

@@ -36,7 +36,8 @@ protected:
 };
 
 // The UI classes implement the event system's handler interfaces; the event data reaches the script
-// as an Engine.UI.PointerEventData that reads nil once the handler returns. Scripts forward an event by hand through the same-named methods.
+// as an Engine.UI.PointerEventData that reads nil once the handler returns. Scripts forward an event by hand
+// through the same-named methods.
 class LuaUGUIComponent : public LuaComponent,
                          public engine::IPointerDownHandler,
                          public engine::IPointerUpHandler,

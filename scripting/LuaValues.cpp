@@ -6,12 +6,12 @@
 #include "engine/core/Math.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Collider2D.h"
-#include "engine/script/bindings/PhysicsValues.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/script/LuaRef.h"
+#include "engine/script/bindings/PhysicsValues.h"
 
 #include <cstdint>
 #include <typeinfo>

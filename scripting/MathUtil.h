@@ -2,10 +2,10 @@
 // utility library. Static; main thread.
 #pragma once
 
+#include "engine/core/Math.h"
+
 #include <cstddef>
 #include <vector>
-
-#include "engine/core/Math.h"
 
 namespace shell {
 

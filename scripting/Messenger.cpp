@@ -1,9 +1,9 @@
 // The broadcaster's registry: one event per name.
 #include "scripting/Messenger.h"
 
-#include <map>
-
 #include "engine/core/Event.h"
+
+#include <map>
 
 namespace shell {
 

@@ -1,12 +1,12 @@
 // Pool filling, taking and returning. Members destroyed by someone else are dropped when met.
 #include "scripting/PoolManager.h"
 
-#include <algorithm>
-
 #include "engine/core/GameObject.h"
 #include "engine/core/ObjectTree.h"
 #include "engine/core/Transform.h"
 #include "engine/log/Log.h"
+
+#include <algorithm>
 
 namespace shell {
 

@@ -4,11 +4,11 @@
 // members, which are scene objects under its object); cleared when destroyed. Main thread.
 #pragma once
 
+#include "engine/core/Component.h"
+
 #include <map>
 #include <string>
 #include <vector>
-
-#include "engine/core/Component.h"
 
 namespace engine {
 class Transform;

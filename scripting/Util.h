@@ -4,6 +4,13 @@
 // analytics forwarding. Keeps no state beyond the reusable event map `_map`; main thread.
 #pragma once
 
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Math.h"
+#include "engine/core/Transform.h"
+#include "engine/core/World.h"
+#include "platform/NativeBridge.h"
+
 #include <any>
 #include <cstdint>
 #include <optional>
@@ -11,13 +18,6 @@
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "engine/core/Component.h"
-#include "engine/core/GameObject.h"
-#include "engine/core/Math.h"
-#include "engine/core/Transform.h"
-#include "engine/core/World.h"
-#include "platform/NativeBridge.h"
 
 namespace engine {
 class Font;

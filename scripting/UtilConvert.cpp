@@ -1,6 +1,8 @@
 // Util conversions, random numbers, identifiers and time stamps. Numbers round under the default
 // (to nearest, ties to even) rounding mode; the random generator is one per process, seeded from
 // the system's entropy source.
+#include "scripting/Util.h"
+
 #include <cctype>
 #include <charconv>
 #include <chrono>
@@ -8,8 +10,6 @@
 #include <limits>
 #include <random>
 #include <stdexcept>
-
-#include "scripting/Util.h"
 
 namespace shell {
 

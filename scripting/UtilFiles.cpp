@@ -1,5 +1,11 @@
 // Util digests and plain file-system operations, and the app's folder prefixes. MD5 through
 // OpenSSL's digest interface.
+#include "engine/device/Device.h"
+#include "engine/io/Folders.h"
+#include "engine/log/Log.h"
+#include "scripting/LuaLoader.h"
+#include "scripting/Util.h"
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -10,12 +16,6 @@
 #include <sstream>
 #include <stdexcept>
 #include <unistd.h>
-
-#include "engine/device/Device.h"
-#include "engine/io/Folders.h"
-#include "engine/log/Log.h"
-#include "scripting/LuaLoader.h"
-#include "scripting/Util.h"
 
 namespace shell {
 

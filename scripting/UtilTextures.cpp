@@ -1,16 +1,16 @@
 // Util texture helpers: copying a render texture's pixels into a new texture, saving textures as PNG
 // files and loading textures from the persistent data folder or, failing that, the streaming assets;
 // and the built-in font.
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-
 #include "engine/io/Folders.h"
 #include "engine/log/Log.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/Texture2D.h"
 #include "engine/ui/Font.h"
 #include "scripting/Util.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
 namespace shell {
 

@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake ninja-build pkg-config git ca-certificates
+  build-essential cmake ninja-build pkg-config git ca-certificates clang-format
   libgtest-dev libgmock-dev libbenchmark-dev
   libluajit-5.1-dev lua-cjson lua-cjson-dev
   libsqlite3-dev libcurl4-openssl-dev

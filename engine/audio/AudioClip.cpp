@@ -1,12 +1,12 @@
 // Audio clips: PCM creation, decoding through SoundFileReader (at once or on demand), and sample access.
 #include "engine/audio/AudioClip.h"
 
-#include <fstream>
-#include <iterator>
-
 #include "engine/audio/SoundFile.h"
 #include "engine/core/World.h"
 #include "engine/log/Log.h"
+
+#include <fstream>
+#include <iterator>
 
 namespace engine {
 

@@ -4,13 +4,13 @@
 // Clips are world-owned assets; main thread only.
 #pragma once
 
+#include "engine/core/Object.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <span>
 #include <string>
 #include <vector>
-
-#include "engine/core/Object.h"
 
 namespace engine {
 

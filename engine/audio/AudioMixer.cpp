@@ -1,11 +1,11 @@
 // Mixing the world's audio block by block, as the frame clock advances.
 #include "engine/audio/AudioMixer.h"
 
-#include <algorithm>
-#include <cmath>
-
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/NullAudioSink.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace engine {
 

@@ -6,12 +6,12 @@
 // its device thread).
 #pragma once
 
+#include "engine/audio/AudioSink.h"
+#include "engine/core/World.h"
+
 #include <cstdint>
 #include <memory>
 #include <vector>
-
-#include "engine/audio/AudioSink.h"
-#include "engine/core/World.h"
 
 namespace engine {
 

@@ -1,14 +1,14 @@
 // The audio player component: play state, one-shots, seeking, and its share of the mix.
 #include "engine/audio/AudioSource.h"
 
-#include <algorithm>
-#include <cmath>
-
 #include "engine/audio/AudioMixer.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/log/Log.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace engine {
 

@@ -4,13 +4,13 @@
 // scene object; main thread only.
 #pragma once
 
-#include <optional>
-#include <vector>
-
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioVoice.h"
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+
+#include <optional>
+#include <vector>
 
 namespace engine {
 

@@ -3,10 +3,10 @@
 // rate and pitch play at the mixer's output rate. Owned by its audio source; main thread.
 #pragma once
 
+#include "engine/audio/AudioClip.h"
+
 #include <cstddef>
 #include <cstdint>
-
-#include "engine/audio/AudioClip.h"
 
 namespace engine {
 

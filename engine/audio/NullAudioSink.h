@@ -2,9 +2,9 @@
 // tell how much audio time passed. The mixer's default sink; main thread.
 #pragma once
 
-#include <cstdint>
-
 #include "engine/audio/AudioSink.h"
+
+#include <cstdint>
 
 namespace engine {
 

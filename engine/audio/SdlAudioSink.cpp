@@ -1,12 +1,12 @@
 // SDL2 audio output fed from the mixer through a ring buffer.
 #include "engine/audio/SdlAudioSink.h"
 
+#include "engine/audio/AudioMixer.h"
+#include "engine/log/Log.h"
+
 #include <SDL.h>
 #include <algorithm>
 #include <vector>
-
-#include "engine/audio/AudioMixer.h"
-#include "engine/log/Log.h"
 
 namespace engine {
 

@@ -4,13 +4,13 @@
 // the buffer; Write on the main thread, the callback on SDL's audio thread.
 #pragma once
 
+#include "engine/audio/AudioRingBuffer.h"
+#include "engine/audio/AudioSink.h"
+
 #include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
-
-#include "engine/audio/AudioRingBuffer.h"
-#include "engine/audio/AudioSink.h"
 
 namespace engine {
 

@@ -3,11 +3,11 @@
 // case is found here by walking the RIFF chunks; other formats show truncation as missing frames.
 #include "engine/audio/SoundFile.h"
 
+#include "engine/log/Log.h"
+
 #include <algorithm>
 #include <cstring>
 #include <sndfile.h>
-
-#include "engine/log/Log.h"
 
 namespace engine {
 

@@ -2,11 +2,11 @@
 // mixed and save it as a WAV file. Owns the captured samples; main thread.
 #pragma once
 
+#include "engine/audio/AudioSink.h"
+
 #include <cstddef>
 #include <string>
 #include <vector>
-
-#include "engine/audio/AudioSink.h"
 
 namespace engine {
 

@@ -1,9 +1,6 @@
 // AssetBundle: opening and checking an archive, name lookup, building assets through their importers
 // (exceptions from an importer stop at this edge and become the logged reason), and unloading.
 #include "engine/bundle/AssetBundle.h"
-#include "engine/bundle/RunImporter.h"
-
-#include <exception>
 
 #include "engine/bundle/AssetBundleRequest.h"
 #include "engine/bundle/AssetImporter.h"
@@ -11,8 +8,11 @@
 #include "engine/bundle/BundleIndex.h"
 #include "engine/bundle/BundleLoadQueue.h"
 #include "engine/bundle/LoadedAssetBundles.h"
+#include "engine/bundle/RunImporter.h"
 #include "engine/core/World.h"
 #include "engine/log/Log.h"
+
+#include <exception>
 
 namespace engine {
 

@@ -10,6 +10,8 @@
 // whose importer makes that type (or a subtype) take part.
 #pragma once
 
+#include "engine/core/Object.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -18,8 +20,6 @@
 #include <string_view>
 #include <unordered_map>
 #include <vector>
-
-#include "engine/core/Object.h"
 
 namespace engine {
 

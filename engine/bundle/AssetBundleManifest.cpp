@@ -1,10 +1,10 @@
 // The manifest's JSON format and its dependency walks.
 #include "engine/bundle/AssetBundleManifest.h"
 
+#include "engine/bundle/BundleIndex.h"
+
 #include <algorithm>
 #include <nlohmann/json.hpp>
-
-#include "engine/bundle/BundleIndex.h"
 
 namespace engine {
 

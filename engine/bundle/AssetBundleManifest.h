@@ -3,12 +3,12 @@
 // "AssetBundleManifest" (a JSON entry whose format Parse and Serialize define). Main thread.
 #pragma once
 
+#include "engine/core/Object.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "engine/core/Object.h"
 
 namespace engine {
 

@@ -3,13 +3,13 @@
 // the caller and the queue; main thread.
 #pragma once
 
+#include "engine/core/Event.h"
+#include "engine/core/Object.h"
+
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include "engine/core/Event.h"
-#include "engine/core/Object.h"
 
 namespace engine {
 

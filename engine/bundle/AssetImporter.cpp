@@ -2,9 +2,9 @@
 // of this module (so it exists before any static registration of other modules runs).
 #include "engine/bundle/AssetImporter.h"
 
-#include <map>
-
 #include "engine/bundle/BuiltinImporters.h"
+
+#include <map>
 
 namespace engine {
 namespace {

@@ -4,14 +4,14 @@
 // wide; registration and use happen on the main thread.
 #pragma once
 
+#include "engine/core/ObjectTree.h"
+
 #include <cstdint>
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
 #include <span>
 #include <string>
 #include <string_view>
-
-#include "engine/core/ObjectTree.h"
 
 namespace engine {
 

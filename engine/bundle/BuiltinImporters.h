@@ -3,11 +3,11 @@
 // Internal to the module: the importer registry adds them when it is first used.
 #pragma once
 
+#include "engine/bundle/AssetImporter.h"
+
 #include <functional>
 #include <memory>
 #include <string>
-
-#include "engine/bundle/AssetImporter.h"
 
 namespace engine::bundle {
 

@@ -3,11 +3,11 @@
 // escapes the archive.
 #include "engine/bundle/BundleArchive.h"
 
+#include "engine/bundle/BundleIndex.h"
+
 #include <algorithm>
 #include <system_error>
 #include <zip.h>
-
-#include "engine/bundle/BundleIndex.h"
 
 namespace engine::bundle {
 namespace {

@@ -3,11 +3,11 @@
 // queued them. Owns the pending operations; main thread.
 #pragma once
 
+#include "engine/core/World.h"
+
 #include <cstdint>
 #include <deque>
 #include <memory>
-
-#include "engine/core/World.h"
 
 namespace engine {
 

@@ -3,10 +3,10 @@
 // resource server); already compressed formats are stored, everything else deflated.
 #include "engine/bundle/BundleWriter.h"
 
-#include <zip.h>
-
 #include "engine/bundle/BundleIndex.h"
 #include "engine/io/AtomicFile.h"
+
+#include <zip.h>
 
 namespace engine {
 namespace {

@@ -2,10 +2,10 @@
 // time), with dead entries dropped as they are met.
 #include "engine/bundle/LoadedAssetBundles.h"
 
-#include <algorithm>
-
 #include "engine/bundle/AssetBundle.h"
 #include "engine/bundle/BundleIndex.h"
+
+#include <algorithm>
 
 namespace engine {
 

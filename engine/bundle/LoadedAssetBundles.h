@@ -3,10 +3,10 @@
 // deleted without that (at world teardown) simply reads as gone. Main thread.
 #pragma once
 
+#include "engine/core/World.h"
+
 #include <string_view>
 #include <vector>
-
-#include "engine/core/World.h"
 
 namespace engine {
 

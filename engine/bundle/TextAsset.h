@@ -2,11 +2,11 @@
 // readable as text or as bytes. Owns its bytes; main thread.
 #pragma once
 
+#include "engine/core/Object.h"
+
 #include <cstdint>
 #include <span>
 #include <string>
-
-#include "engine/core/Object.h"
 
 namespace engine {
 

@@ -12,7 +12,9 @@ static double SteadySeconds() {
 
 RealClock::RealClock() : m_origin(SteadySeconds()) {}
 
-double RealClock::Now() const { return SteadySeconds() - m_origin; }
+double RealClock::Now() const {
+    return SteadySeconds() - m_origin;
+}
 
 void RealClock::SleepUntil(double seconds) {
     double wait = seconds - Now();

@@ -12,9 +12,13 @@ SHELL_DEFINE_TYPE(Behaviour) {}
 Component::Component() = default;
 Component::~Component() = default;
 
-Transform& Component::transform() const { return m_gameObject->transform(); }
+Transform& Component::transform() const {
+    return m_gameObject->transform();
+}
 
-const std::string& Component::Name() const { return m_gameObject->Name(); }
+const std::string& Component::Name() const {
+    return m_gameObject->Name();
+}
 
 bool Component::IsActiveAndEnabled() const {
     return m_enabled && m_gameObject && m_gameObject->ActiveInHierarchy();

@@ -2,13 +2,13 @@
 // by-name message handlers. A component is owned by its scene object; main thread only.
 #pragma once
 
+#include "engine/core/Object.h"
+
 #include <any>
 #include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "engine/core/Object.h"
 
 namespace engine {
 
@@ -92,7 +92,9 @@ class Behaviour : public Component {
 #include "engine/core/GameObject.h"
 
 namespace engine {
-template <class T> T* Component::GetComponent() const { return m_gameObject->GetComponent<T>(); }
+template <class T> T* Component::GetComponent() const {
+    return m_gameObject->GetComponent<T>();
+}
 template <class T> T* Component::GetComponentInChildren(bool includeInactive) const {
     return m_gameObject->GetComponentInChildren<T>(includeInactive);
 }

@@ -15,9 +15,13 @@ SHELL_DEFINE_TYPE(GameObject) {}
 GameObject::GameObject() = default;
 GameObject::~GameObject() = default;
 
-bool GameObject::IsLive(const Component* c) { return !c->IsDestroyPending(); }
+bool GameObject::IsLive(const Component* c) {
+    return !c->IsDestroyPending();
+}
 
-GameObject* GameObject::Create(std::string name) { return Create(std::move(name), Transform::StaticType()); }
+GameObject* GameObject::Create(std::string name) {
+    return Create(std::move(name), Transform::StaticType());
+}
 
 GameObject* GameObject::Create(std::string name, const TypeInfo& transformType, Scene* scene) {
     World& world = World::Current();
@@ -100,7 +104,8 @@ void GameObject::UpdateActiveInHierarchy(bool parentActive) {
 
 Component* GameObject::AddComponent(const TypeInfo& type) {
     if (!type.createComponent) {
-        Log::Error("Cannot add component of type '" + type.name + "' to '" + Name() + "': it is not a concrete component.");
+        Log::Error("Cannot add component of type '" + type.name + "' to '" + Name() +
+                   "': it is not a concrete component.");
         return nullptr;
     }
     Component* c = type.createComponent();
@@ -195,7 +200,8 @@ Component* GameObject::GetComponentInChildren(const TypeInfo& type, bool include
     return nullptr;
 }
 
-std::vector<Component*> GameObject::GetComponentsInChildren(const TypeInfo& type, bool includeInactive) const {
+std::vector<Component*> GameObject::GetComponentsInChildren(const TypeInfo& type,
+                                                            bool includeInactive) const {
     std::vector<Component*> out;
     if (!includeInactive && !m_activeInHierarchy)
         return out;
@@ -240,7 +246,8 @@ GameObject* GameObject::Find(std::string_view nameOrPath) {
         nameOrPath.remove_prefix(1);
     size_t slash = nameOrPath.find('/');
     std::string_view first = nameOrPath.substr(0, slash);
-    std::string_view rest = slash == std::string_view::npos ? std::string_view() : nameOrPath.substr(slash + 1);
+    std::string_view rest =
+        slash == std::string_view::npos ? std::string_view() : nameOrPath.substr(slash + 1);
     GameObject* found = nullptr;
     VisitLoaded([&](GameObject* go) {
         if (rootOnly && go->transform().Parent())

@@ -2,12 +2,12 @@
 // first). A scene object owns its components; its children are destroyed with it. Main thread only.
 #pragma once
 
+#include "engine/core/Object.h"
+
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "engine/core/Object.h"
 
 namespace engine {
 

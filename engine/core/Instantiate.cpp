@@ -1,14 +1,14 @@
 // Copying object trees: objects and components first (inactive), then reflected fields copied
 // member-wise, with references into the copied tree redirected to the copies.
-#include <functional>
-#include <unordered_map>
-
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/ObjectTree.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
+
+#include <functional>
+#include <unordered_map>
 
 namespace engine {
 
@@ -27,7 +27,8 @@ public:
         for (auto& c : source.Components()) {
             if (c->IsDestroyPending())
                 continue;
-            Component* target = c.get() == &source.transform() ? &copy->transform() : copy->AddComponent(c->Type());
+            Component* target =
+                c.get() == &source.transform() ? &copy->transform() : copy->AddComponent(c->Type());
             if (!target)
                 continue;
             target->SetEnabled(c->Enabled());

@@ -18,12 +18,16 @@ Object::Object() : m_anchor(std::make_shared<detail::Anchor>()) {
     m_anchor->instanceId = NextId();
 }
 
-Object::~Object() { m_anchor->object = nullptr; }
+Object::~Object() {
+    m_anchor->object = nullptr;
+}
 
-bool Object::IsA(const TypeInfo& type) const { return Type().IsA(type); }
+bool Object::IsA(const TypeInfo& type) const {
+    return Type().IsA(type);
+}
 
 const TypeInfo& Object::StaticType() {
-    static const TypeInfo& info = [] () -> const TypeInfo& {
+    static const TypeInfo& info = []() -> const TypeInfo& {
         auto* t = new TypeInfo;
         t->name = "Object";
         TypeRegistry::Add(*t);

@@ -92,8 +92,7 @@ public:
     Handle(std::nullptr_t) {}
     Handle(T* object) : HandleBase(object) {}
     template <class U>
-        requires std::is_base_of_v<T, U>
-    Handle(const Handle<U>& other) : HandleBase(other) {}
+    requires std::is_base_of_v<T, U> Handle(const Handle<U>& other) : HandleBase(other) {}
 
     // Null for a destroyed object.
     T* Get() const { return static_cast<T*>(GetObject()); }
@@ -110,7 +109,8 @@ public:
 private:
     [[noreturn]] void ThrowMissing() const {
         throw MissingReferenceError(WasAssigned()
-                                        ? "The object of type '" + TypeName() + "' has been destroyed but you are still trying to access it."
+                                        ? "The object of type '" + TypeName() +
+                                              "' has been destroyed but you are still trying to access it."
                                         : "The variable of type '" + TypeName() + "' has not been assigned.");
     }
     static std::string TypeName();
@@ -120,4 +120,6 @@ private:
 
 #include "engine/core/TypeInfo.h"
 
-template <class T> std::string engine::Handle<T>::TypeName() { return T::StaticType().name; }
+template <class T> std::string engine::Handle<T>::TypeName() {
+    return T::StaticType().name;
+}

@@ -2,15 +2,15 @@
 // and resolve references), then the roots wake up.
 #include "engine/core/ObjectTree.h"
 
-#include <map>
-#include <nlohmann/json.hpp>
-
 #include "engine/core/Component.h"
 #include "engine/core/FieldAccess.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
+
+#include <map>
+#include <nlohmann/json.hpp>
 
 namespace engine {
 
@@ -200,7 +200,8 @@ private:
                 throw TreeError(where + ": expected an array");
             f.listResize(target, v.size());
             for (size_t i = 0; i < v.size(); ++i)
-                StoreValue(f, f.elementKind, f.listElement(target, i), v[i], where + "[" + std::to_string(i) + "]");
+                StoreValue(f, f.elementKind, f.listElement(target, i), v[i],
+                           where + "[" + std::to_string(i) + "]");
         } else {
             StoreValue(f, f.kind, f.address(target), v, where);
         }
@@ -279,7 +280,8 @@ private:
         }
         if (node.contains("children")) {
             for (const json& child : node["children"]) {
-                std::string childName = child.is_object() ? child.value("name", std::string("GameObject")) : "";
+                std::string childName =
+                    child.is_object() ? child.value("name", std::string("GameObject")) : "";
                 std::string childPath = path.empty() ? childName : path + "/" + childName;
                 BuildNode(child, &go->transform(), scene, childPath);
             }
@@ -302,7 +304,8 @@ private:
 
 } // namespace
 
-std::vector<GameObject*> BuildObjectTree(std::string_view text, const ObjectTreeOptions& options, std::string& error) {
+std::vector<GameObject*> BuildObjectTree(std::string_view text, const ObjectTreeOptions& options,
+                                         std::string& error) {
     json doc = json::parse(text, nullptr, false);
     if (doc.is_discarded()) {
         error = "not valid JSON";

@@ -38,10 +38,12 @@ struct ObjectTreeOptions {
 // Builds the tree. All objects exist and all fields are set before any Awake runs. On error (bad
 // JSON, unknown component type, bad field value, unresolved reference) nothing stays built, the
 // result is empty and error says what failed.
-std::vector<GameObject*> BuildObjectTree(std::string_view json, const ObjectTreeOptions& options, std::string& error);
+std::vector<GameObject*> BuildObjectTree(std::string_view json, const ObjectTreeOptions& options,
+                                         std::string& error);
 
-// Copies a tree: same names (the root's with "(Clone)" appended), components and reflected fields; references into the copied tree point at the copies. The copy is placed under
-// parent (local pose kept) or as a root of the active scene, and wakes as its original's flag says.
+// Copies a tree: same names (the root's with "(Clone)" appended), components and reflected fields; references
+// into the copied tree point at the copies. The copy is placed under parent (local pose kept) or as a root of
+// the active scene, and wakes as its original's flag says.
 GameObject* Instantiate(const GameObject& original, Transform* parent = nullptr);
 
 } // namespace engine

@@ -1,16 +1,16 @@
 // The scene manager: build list, deferred single/additive loads and scene bookkeeping.
 #include "engine/core/Scene.h"
 
-#include <filesystem>
-#include <fstream>
-#include <nlohmann/json.hpp>
-#include <sstream>
-
 #include "engine/core/GameObject.h"
 #include "engine/core/ObjectTree.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/log/Log.h"
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
 
 namespace engine {
 
@@ -49,13 +49,15 @@ bool SceneManager::LoadBuildList(const std::string& scenesFolder) {
     text << in.rdbuf();
     auto doc = nlohmann::json::parse(text.str(), nullptr, false);
     if (doc.is_discarded() || !doc.is_array()) {
-        Log::Error("Failed to read the build list '" + scenesFolder + "/build.json': expected a JSON array of scene files.");
+        Log::Error("Failed to read the build list '" + scenesFolder +
+                   "/build.json': expected a JSON array of scene files.");
         return false;
     }
     std::vector<std::string> list;
     for (auto& entry : doc) {
         if (!entry.is_string()) {
-            Log::Error("Failed to read the build list '" + scenesFolder + "/build.json': entries must be strings.");
+            Log::Error("Failed to read the build list '" + scenesFolder +
+                       "/build.json': entries must be strings.");
             return false;
         }
         list.push_back(entry.get<std::string>());
@@ -65,9 +67,13 @@ bool SceneManager::LoadBuildList(const std::string& scenesFolder) {
     return true;
 }
 
-void SceneManager::SetBuildList(std::vector<std::string> scenePaths) { m_buildList = std::move(scenePaths); }
+void SceneManager::SetBuildList(std::vector<std::string> scenePaths) {
+    m_buildList = std::move(scenePaths);
+}
 
-static std::string SceneNameOf(const std::string& path) { return std::filesystem::path(path).stem().string(); }
+static std::string SceneNameOf(const std::string& path) {
+    return std::filesystem::path(path).stem().string();
+}
 
 int SceneManager::BuildIndexByName(const std::string& name) const {
     for (size_t i = 0; i < m_buildList.size(); ++i)
@@ -76,9 +82,13 @@ int SceneManager::BuildIndexByName(const std::string& name) const {
     return -1;
 }
 
-void SceneManager::LoadScene(int buildIndex, LoadSceneMode mode) { LoadSceneAsync(buildIndex, mode); }
+void SceneManager::LoadScene(int buildIndex, LoadSceneMode mode) {
+    LoadSceneAsync(buildIndex, mode);
+}
 
-void SceneManager::LoadScene(const std::string& name, LoadSceneMode mode) { LoadSceneAsync(name, mode); }
+void SceneManager::LoadScene(const std::string& name, LoadSceneMode mode) {
+    LoadSceneAsync(name, mode);
+}
 
 std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(int buildIndex, LoadSceneMode mode) {
     if (buildIndex < 0 || buildIndex >= SceneCountInBuildSettings()) {
@@ -133,7 +143,8 @@ Scene* SceneManager::LoadSceneFromJson(const std::string& text, const std::strin
     std::vector<std::unique_ptr<Scene>> unloading;
     if (mode == LoadSceneMode::Single)
         unloading.swap(m_scenes);
-    Scene* scene = NewScene(name, buildIndex >= 0 ? m_buildList[static_cast<size_t>(buildIndex)] : name, buildIndex);
+    Scene* scene =
+        NewScene(name, buildIndex >= 0 ? m_buildList[static_cast<size_t>(buildIndex)] : name, buildIndex);
     if (mode == LoadSceneMode::Single || !m_active)
         m_active = scene;
     for (auto& old : unloading) {
@@ -193,7 +204,9 @@ Scene* SceneManager::GetSceneAt(int index) const {
     return index >= 0 && index < SceneCount() ? m_scenes[static_cast<size_t>(index)].get() : nullptr;
 }
 
-int SceneManager::SceneCount() const { return static_cast<int>(m_scenes.size()); }
+int SceneManager::SceneCount() const {
+    return static_cast<int>(m_scenes.size());
+}
 
 std::vector<Scene*> SceneManager::AllScenes() const {
     std::vector<Scene*> out;

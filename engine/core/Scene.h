@@ -3,14 +3,14 @@
 // scene-loaded notification. Scenes are owned by the scene manager of a world; main thread only.
 #pragma once
 
+#include "engine/core/Event.h"
+#include "engine/core/ObjectTree.h"
+
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include "engine/core/Event.h"
-#include "engine/core/ObjectTree.h"
 
 namespace engine {
 
@@ -64,8 +64,10 @@ public:
     // Loads are carried out at the end of the current frame (after deferred destroys).
     void LoadScene(int buildIndex, LoadSceneMode mode = LoadSceneMode::Single);
     void LoadScene(const std::string& name, LoadSceneMode mode = LoadSceneMode::Single);
-    std::shared_ptr<AsyncOperation> LoadSceneAsync(int buildIndex, LoadSceneMode mode = LoadSceneMode::Single);
-    std::shared_ptr<AsyncOperation> LoadSceneAsync(const std::string& name, LoadSceneMode mode = LoadSceneMode::Single);
+    std::shared_ptr<AsyncOperation> LoadSceneAsync(int buildIndex,
+                                                   LoadSceneMode mode = LoadSceneMode::Single);
+    std::shared_ptr<AsyncOperation> LoadSceneAsync(const std::string& name,
+                                                   LoadSceneMode mode = LoadSceneMode::Single);
     // Loads now, from JSON text (tests and tools); returns the scene or null (logged).
     Scene* LoadSceneFromJson(const std::string& json, const std::string& name, LoadSceneMode mode,
                              int buildIndex = -1);

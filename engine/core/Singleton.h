@@ -6,10 +6,10 @@
 //   void AudioManager::Awake() { if (!ClaimSingleton()) return; ... }
 #pragma once
 
-#include <string>
-
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
+
+#include <string>
 
 namespace engine {
 

@@ -7,10 +7,10 @@
 namespace engine {
 
 struct TimeState {
-    double time = 0;               // scaled seconds since start (fixedTime inside fixed steps)
+    double time = 0; // scaled seconds since start (fixedTime inside fixed steps)
     double unscaledTime = 0;
     double realtimeSinceStartup = 0;
-    float deltaTime = 0;           // scaled; the fixed delta inside fixed steps
+    float deltaTime = 0; // scaled; the fixed delta inside fixed steps
     float unscaledDeltaTime = 0;
     float fixedDeltaTime = 0.02f;
     double fixedTime = 0;
@@ -19,7 +19,7 @@ struct TimeState {
     float maximumDeltaTime = 1.0f / 3.0f;
     int64_t frameCount = 0;
     bool inFixedStep = false;
-    double frameStartReal = 0;     // clock reading at the start of the current frame
+    double frameStartReal = 0; // clock reading at the start of the current frame
     double fixedAccumulator = 0;
 };
 
@@ -29,7 +29,7 @@ public:
     static float UnscaledDeltaTime();
     static float FixedDeltaTime();
     static void SetFixedDeltaTime(float seconds);
-    static double TimeSinceStart();     // scaled
+    static double TimeSinceStart(); // scaled
     static double UnscaledTime();
     static double RealtimeSinceStartup(); // live reading of the clock
     static double FixedTime();

@@ -2,11 +2,11 @@
 // subtree whenever a local pose or a parent changes.
 #include "engine/core/Transform.h"
 
-#include <algorithm>
-
 #include "engine/core/Scene.h"
 #include "engine/core/World.h"
 #include "engine/log/Log.h"
+
+#include <algorithm>
 
 namespace engine {
 
@@ -62,7 +62,9 @@ bool Transform::IsChildOf(const Transform* ancestor) const {
     return false;
 }
 
-void Transform::RemoveChild(Transform* child) { std::erase(m_children, child); }
+void Transform::RemoveChild(Transform* child) {
+    std::erase(m_children, child);
+}
 
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     if (parent == m_parent)
@@ -143,7 +145,9 @@ void Transform::SetSiblingIndex(int index) {
     MarkDirty(); // draw order depends on it
 }
 
-void Transform::SetAsLastSibling() { SetSiblingIndex(1 << 30); }
+void Transform::SetAsLastSibling() {
+    SetSiblingIndex(1 << 30);
+}
 
 void Transform::DetachChildren() {
     auto children = m_children;
@@ -229,6 +233,8 @@ void Transform::Rotate(Vector3 eulerDegrees, bool relativeToSelf) {
         SetRotation(r * Rotation());
 }
 
-void Transform::LookAt(Vector3 target, Vector3 up) { SetRotation(Quaternion::LookRotation(target - Position(), up)); }
+void Transform::LookAt(Vector3 target, Vector3 up) {
+    SetRotation(Quaternion::LookRotation(target - Position(), up));
+}
 
 } // namespace engine

@@ -2,11 +2,11 @@
 // and world matrices cached until the pose of the object or an ancestor changes. Main thread only.
 #pragma once
 
-#include <string_view>
-#include <vector>
-
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+
+#include <string_view>
+#include <vector>
 
 namespace engine {
 

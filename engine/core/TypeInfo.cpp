@@ -12,18 +12,30 @@ static std::map<std::string, const TypeInfo*, std::less<>>& Types() {
 
 const char* FieldKindName(FieldKind kind) {
     switch (kind) {
-    case FieldKind::Bool: return "bool";
-    case FieldKind::Int: return "int";
-    case FieldKind::Float: return "float";
-    case FieldKind::String: return "string";
-    case FieldKind::Vector2: return "Vector2";
-    case FieldKind::Vector3: return "Vector3";
-    case FieldKind::Vector4: return "Vector4";
-    case FieldKind::Color: return "Color";
-    case FieldKind::Rect: return "Rect";
-    case FieldKind::Quaternion: return "Quaternion";
-    case FieldKind::Object: return "Object";
-    case FieldKind::List: return "List";
+    case FieldKind::Bool:
+        return "bool";
+    case FieldKind::Int:
+        return "int";
+    case FieldKind::Float:
+        return "float";
+    case FieldKind::String:
+        return "string";
+    case FieldKind::Vector2:
+        return "Vector2";
+    case FieldKind::Vector3:
+        return "Vector3";
+    case FieldKind::Vector4:
+        return "Vector4";
+    case FieldKind::Color:
+        return "Color";
+    case FieldKind::Rect:
+        return "Rect";
+    case FieldKind::Quaternion:
+        return "Quaternion";
+    case FieldKind::Object:
+        return "Object";
+    case FieldKind::List:
+        return "List";
     }
     return "?";
 }
@@ -42,7 +54,9 @@ const TypeInfo* TypeRegistry::Find(std::string_view name) {
     return it == types.end() ? nullptr : it->second;
 }
 
-void TypeRegistry::Add(const TypeInfo& type) { Types()[type.name] = &type; }
+void TypeRegistry::Add(const TypeInfo& type) {
+    Types()[type.name] = &type;
+}
 
 std::vector<const TypeInfo*> TypeRegistry::All() {
     std::vector<const TypeInfo*> out;

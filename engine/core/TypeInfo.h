@@ -3,6 +3,8 @@
 // component registry by name, and the script bindings. Built once, read-only afterwards; main thread.
 #pragma once
 
+#include "engine/core/Math.h"
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -10,8 +12,6 @@
 #include <string_view>
 #include <type_traits>
 #include <vector>
-
-#include "engine/core/Math.h"
 
 namespace engine {
 
@@ -23,8 +23,8 @@ struct TypeInfo;
 
 enum class FieldKind {
     Bool,
-    Int,     // any integer type, and enums
-    Float,   // float and double
+    Int,   // any integer type, and enums
+    Float, // float and double
     String,
     Vector2,
     Vector3,
@@ -32,8 +32,8 @@ enum class FieldKind {
     Color,
     Rect,
     Quaternion,
-    Object,  // a Handle<T>: reference to another engine object
-    List,    // std::vector of one of the kinds above
+    Object, // a Handle<T>: reference to another engine object
+    List,   // std::vector of one of the kinds above
 };
 
 const char* FieldKindName(FieldKind kind);
@@ -48,13 +48,13 @@ struct FieldInfo {
     int intSize = 4;                        // bytes of an Int field (1, 2, 4 or 8)
     bool isSigned = true;
     bool isEnum = false;
-    int floatSize = 4;                       // 4 float, 8 double
+    int floatSize = 4; // 4 float, 8 double
     // For Object fields (and lists of them): the handle's type, resolved on first use so that a class
     // may hold handles to its own type.
     const TypeInfo& (*objectTypeOf)() = nullptr;
     const TypeInfo* ObjectType() const { return objectTypeOf ? &objectTypeOf() : nullptr; }
-    std::function<void*(Object&)> address;   // the member inside the object
-    std::function<void(Object&)> changed;    // optional: called after a loader or script assigned it
+    std::function<void*(Object&)> address; // the member inside the object
+    std::function<void(Object&)> changed;  // optional: called after a loader or script assigned it
     std::function<void(Object& dst, const Object& src)> copy; // member-wise copy between objects
     // Lists only: element count, resize, and the address of element i (of elementKind).
     std::function<size_t(Object&)> listSize;
@@ -99,8 +99,7 @@ namespace detail {
 template <class M> struct FieldTraits;
 
 template <class M>
-    requires std::is_integral_v<M> && (!std::is_same_v<M, bool>)
-struct FieldTraits<M> {
+requires std::is_integral_v<M> &&(!std::is_same_v<M, bool>)struct FieldTraits<M> {
     static void Describe(FieldInfo& f) {
         f.kind = FieldKind::Int;
         f.intSize = sizeof(M);
@@ -108,7 +107,7 @@ struct FieldTraits<M> {
     }
 };
 template <class M>
-    requires std::is_enum_v<M>
+requires std::is_enum_v<M>
 struct FieldTraits<M> {
     static void Describe(FieldInfo& f) {
         f.kind = FieldKind::Int;
@@ -164,7 +163,8 @@ template <class T> struct IsVector : std::false_type {};
 template <class E> struct IsVector<std::vector<E>> : std::true_type {};
 
 template <class T> Component* CreateComponentOf() {
-    if constexpr (std::is_base_of_v<Component, T> && std::is_default_constructible_v<T> && !std::is_abstract_v<T>)
+    if constexpr (std::is_base_of_v<Component, T> && std::is_default_constructible_v<T> &&
+                  !std::is_abstract_v<T>)
         return new T();
     else
         return nullptr;
@@ -177,7 +177,8 @@ template <class C> class TypeBuilder {
 public:
     explicit TypeBuilder(TypeInfo& info) : m_info(info) {}
 
-    template <class M> TypeBuilder& Field(std::string name, M C::*member, std::function<void(C&)> changed = {}) {
+    template <class M>
+    TypeBuilder& Field(std::string name, M C::*member, std::function<void(C&)> changed = {}) {
         FieldInfo f;
         f.name = std::move(name);
         detail::FieldTraits<std::remove_cv_t<M>>::Describe(f);
@@ -188,7 +189,9 @@ public:
         if constexpr (detail::IsVector<std::remove_cv_t<M>>::value) {
             f.listSize = [member](Object& o) { return (static_cast<C&>(o).*member).size(); };
             f.listResize = [member](Object& o, size_t n) { (static_cast<C&>(o).*member).resize(n); };
-            f.listElement = [member](Object& o, size_t i) -> void* { return &(static_cast<C&>(o).*member)[i]; };
+            f.listElement = [member](Object& o, size_t i) -> void* {
+                return &(static_cast<C&>(o).*member)[i];
+            };
         }
         if (changed)
             f.changed = [changed](Object& o) { changed(static_cast<C&>(o)); };
@@ -219,7 +222,9 @@ private:
 public:                                                                                                      \
     using Super = Base;                                                                                      \
     static const ::engine::TypeInfo& StaticType();                                                           \
-    const ::engine::TypeInfo& Type() const override { return StaticType(); }                                 \
+    const ::engine::TypeInfo& Type() const override {                                                        \
+        return StaticType();                                                                                 \
+    }                                                                                                        \
                                                                                                              \
 private:
 

@@ -1,9 +1,6 @@
 // The world's object ownership, destruction, frame loop and message delivery.
 #include "engine/core/World.h"
 
-#include <algorithm>
-#include <limits>
-
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
@@ -12,6 +9,9 @@
 #include "engine/threads/MainThreadQueue.h"
 #include "engine/threads/TimerService.h"
 #include "engine/threads/WorkerPool.h"
+
+#include <algorithm>
+#include <limits>
 
 namespace engine {
 
@@ -55,7 +55,9 @@ World& World::Current() {
     return *g_current;
 }
 
-World* World::CurrentOrNull() { return g_current; }
+World* World::CurrentOrNull() {
+    return g_current;
+}
 
 // ---- objects ----------------------------------------------------------------------------------
 
@@ -268,7 +270,9 @@ void World::CompactComponentList() {
     m_nullComponents = 0;
 }
 
-void World::ScheduleStart(Component& c) { m_pendingStart.emplace_back(&c); }
+void World::ScheduleStart(Component& c) {
+    m_pendingStart.emplace_back(&c);
+}
 
 void World::Guard(const char* callback, const Object* target, const std::function<void()>& fn) {
     try {
@@ -310,7 +314,8 @@ template <class F> void World::ForEachUpdatable(unsigned mask, F&& f) {
     size_t count = m_components.size(); // components added meanwhile wait for the next frame
     for (size_t i = 0; i < count; ++i) {
         Component* c = m_components[i];
-        if (!c || !c->m_started || c->m_destroyPending || !(c->UpdateMask() & mask) || !c->IsActiveAndEnabled())
+        if (!c || !c->m_started || c->m_destroyPending || !(c->UpdateMask() & mask) ||
+            !c->IsActiveAndEnabled())
             continue;
         f(c);
     }
@@ -365,7 +370,8 @@ void World::Step() {
     m_time.realtimeSinceStartup = now;
     m_time.unscaledDeltaTime = static_cast<float>(unscaled);
     m_time.unscaledTime += unscaled;
-    m_time.deltaTime = static_cast<float>(std::min<double>(unscaled, m_time.maximumDeltaTime) * m_time.timeScale);
+    m_time.deltaTime =
+        static_cast<float>(std::min<double>(unscaled, m_time.maximumDeltaTime) * m_time.timeScale);
     m_time.time += m_time.deltaTime;
     ++m_time.frameCount;
 
@@ -444,7 +450,8 @@ void World::DeliverQueuedMessages() {
     for (auto& m : messages) {
         GameObject* target = GameObject::Find(m.objectName);
         if (!target) {
-            Log::Warning("SendMessage: no active object named '" + m.objectName + "' for '" + m.method + "'.");
+            Log::Warning("SendMessage: no active object named '" + m.objectName + "' for '" + m.method +
+                         "'.");
             continue;
         }
         SendMessage(target, m.method, std::any(m.payload));

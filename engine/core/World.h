@@ -15,6 +15,11 @@
 //   deferred destroys (Destroy), then pending scene loads and their notifications
 #pragma once
 
+#include "engine/core/Clock.h"
+#include "engine/core/Event.h"
+#include "engine/core/Object.h"
+#include "engine/core/Time.h"
+
 #include <any>
 #include <functional>
 #include <memory>
@@ -23,11 +28,6 @@
 #include <typeindex>
 #include <unordered_map>
 #include <vector>
-
-#include "engine/core/Clock.h"
-#include "engine/core/Event.h"
-#include "engine/core/Object.h"
-#include "engine/core/Time.h"
 
 namespace engine {
 
@@ -39,7 +39,17 @@ class MainThreadQueue;
 class TimerService;
 class WorkerPool;
 
-enum class FramePhase { NativeMessages, Input, Physics, FixedWaits, Routines, Tweens, Render, EndOfFrame, Count };
+enum class FramePhase {
+    NativeMessages,
+    Input,
+    Physics,
+    FixedWaits,
+    Routines,
+    Tweens,
+    Render,
+    EndOfFrame,
+    Count
+};
 
 // A per-world subsystem created on first use by World::Service<T>(); destroyed with the world in
 // reverse order of creation, after the scene objects.
@@ -200,9 +210,15 @@ private:
 };
 
 // Shorthands over the current world, as game code writes them.
-inline void Destroy(Object* object, float delaySeconds = 0.0f) { World::Current().Destroy(object, delaySeconds); }
-inline void DestroyImmediate(Object* object) { World::Current().DestroyImmediate(object); }
-inline void DontDestroyOnLoad(Object* object) { World::Current().DontDestroyOnLoad(object); }
+inline void Destroy(Object* object, float delaySeconds = 0.0f) {
+    World::Current().Destroy(object, delaySeconds);
+}
+inline void DestroyImmediate(Object* object) {
+    World::Current().DestroyImmediate(object);
+}
+inline void DontDestroyOnLoad(Object* object) {
+    World::Current().DontDestroyOnLoad(object);
+}
 
 // Delivers a by-name message to every component of the object that handles it (none is not an error).
 // Inactive objects get none. Returns whether any component handled it.

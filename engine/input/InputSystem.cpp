@@ -1,10 +1,10 @@
 // Input sampling: the queue of raw events becomes the frame's buttons, pointer and touches.
 #include "engine/input/InputSystem.h"
 
+#include "engine/log/Log.h"
+
 #include <algorithm>
 #include <string>
-
-#include "engine/log/Log.h"
 
 namespace engine {
 
@@ -14,7 +14,9 @@ bool Contains(const std::vector<int>& list, int value) {
     return std::find(list.begin(), list.end(), value) != list.end();
 }
 
-bool IsOver(const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; }
+bool IsOver(const Touch& t) {
+    return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
+}
 
 } // namespace
 
@@ -22,11 +24,17 @@ InputSystem::InputSystem(World& world) : m_world(world) {
     m_phaseHandler = world.AddPhaseHandler(FramePhase::Input, [this] { Sample(); });
 }
 
-InputSystem::~InputSystem() { m_world.RemovePhaseHandler(m_phaseHandler); }
+InputSystem::~InputSystem() {
+    m_world.RemovePhaseHandler(m_phaseHandler);
+}
 
-InputSystem& InputSystem::Current() { return World::Current().Service<InputSystem>(); }
+InputSystem& InputSystem::Current() {
+    return World::Current().Service<InputSystem>();
+}
 
-void InputSystem::InjectMouseMove(Vector2 position) { m_queue.push_back({EventKind::MouseMove, 0, false, position}); }
+void InputSystem::InjectMouseMove(Vector2 position) {
+    m_queue.push_back({EventKind::MouseMove, 0, false, position});
+}
 
 void InputSystem::InjectMouseButton(int button, bool down) {
     m_queue.push_back({EventKind::MouseButton, button, down, {}});
@@ -44,7 +52,9 @@ void InputSystem::InjectTouchUp(int fingerId, Vector2 position) {
     m_queue.push_back({EventKind::TouchUp, fingerId, false, position});
 }
 
-void InputSystem::InjectTouchCancel(int fingerId) { m_queue.push_back({EventKind::TouchCancel, fingerId, false, {}}); }
+void InputSystem::InjectTouchCancel(int fingerId) {
+    m_queue.push_back({EventKind::TouchCancel, fingerId, false, {}});
+}
 
 int InputSystem::AddFeeder(std::function<void(double)> feeder) {
     int id = ++m_nextFeederId;
@@ -163,7 +173,8 @@ bool InputSystem::Apply(const RawEvent& event) {
         m_realChanged[b] = true;
         return true;
     }
-    default: return ApplyTouch(event);
+    default:
+        return ApplyTouch(event);
     }
 }
 
@@ -184,7 +195,8 @@ bool InputSystem::ApplyTouch(const RawEvent& event) {
         }
         if (m_simulateMouse && m_primaryEndedThisFrame)
             return false; // the simulated button was released this frame; a new press shows next frame
-        if (!m_multiTouch && std::any_of(m_touches.begin(), m_touches.end(), [](const Touch& t) { return !IsOver(t); })) {
+        if (!m_multiTouch &&
+            std::any_of(m_touches.begin(), m_touches.end(), [](const Touch& t) { return !IsOver(t); })) {
             m_ignoredFingers.push_back(finger);
             return true;
         }

@@ -3,12 +3,12 @@
 // service; main thread.
 #pragma once
 
-#include <functional>
-#include <vector>
-
 #include "engine/core/Math.h"
 #include "engine/core/World.h"
 #include "engine/input/Touch.h"
+
+#include <functional>
+#include <vector>
 
 namespace engine {
 

@@ -53,8 +53,8 @@ std::optional<TouchScript> TouchScript::Parse(std::string_view text, std::string
             return fail("\"time\" must be a number of seconds, 0 or more");
         if (!ReadNumber(e, "x", x) || !ReadNumber(e, "y", y))
             return fail("\"x\" and \"y\" must be numbers");
-        if (e.contains("finger") && (!ReadNumber(e, "finger", finger) || finger != std::floor(finger) ||
-                                     std::fabs(finger) > 1e6))
+        if (e.contains("finger") &&
+            (!ReadNumber(e, "finger", finger) || finger != std::floor(finger) || std::fabs(finger) > 1e6))
             return fail("\"finger\" must be an integer");
         std::string type = e.contains("type") && e["type"].is_string() ? e["type"].get<std::string>() : "";
         if (type == "down")
@@ -82,7 +82,8 @@ std::optional<TouchScript> TouchScript::Parse(std::string_view text, std::string
             return std::nullopt;
         }
         if (e.kind != TouchScriptEvent::Kind::Down && !isDown) {
-            error = at.str() + (e.kind == TouchScriptEvent::Kind::Move ? " moves" : " lifts") + " while it is not down";
+            error = at.str() + (e.kind == TouchScriptEvent::Kind::Move ? " moves" : " lifts") +
+                    " while it is not down";
             return std::nullopt;
         }
         if (e.kind == TouchScriptEvent::Kind::Down)

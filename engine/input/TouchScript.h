@@ -2,12 +2,12 @@
 // touches, parsed and checked. Plain value; any thread.
 #pragma once
 
+#include "engine/core/Math.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "engine/core/Math.h"
 
 namespace engine {
 

@@ -10,7 +10,9 @@ TouchScriptPlayer::TouchScriptPlayer(InputSystem& input, TouchScript script)
     m_feeder = m_input.AddFeeder([this](double now) { Feed(now); });
 }
 
-TouchScriptPlayer::~TouchScriptPlayer() { m_input.RemoveFeeder(m_feeder); }
+TouchScriptPlayer::~TouchScriptPlayer() {
+    m_input.RemoveFeeder(m_feeder);
+}
 
 void TouchScriptPlayer::Feed(double unscaledTime) {
     if (!m_started) {
@@ -22,9 +24,15 @@ void TouchScriptPlayer::Feed(double unscaledTime) {
     for (; m_next < events.size() && events[m_next].time <= elapsed + 1e-9; ++m_next) {
         const TouchScriptEvent& e = events[m_next];
         switch (e.kind) {
-        case TouchScriptEvent::Kind::Down: m_input.InjectTouchDown(e.fingerId, e.position); break;
-        case TouchScriptEvent::Kind::Move: m_input.InjectTouchMove(e.fingerId, e.position); break;
-        case TouchScriptEvent::Kind::Up: m_input.InjectTouchUp(e.fingerId, e.position); break;
+        case TouchScriptEvent::Kind::Down:
+            m_input.InjectTouchDown(e.fingerId, e.position);
+            break;
+        case TouchScriptEvent::Kind::Move:
+            m_input.InjectTouchMove(e.fingerId, e.position);
+            break;
+        case TouchScriptEvent::Kind::Up:
+            m_input.InjectTouchUp(e.fingerId, e.position);
+            break;
         }
     }
 }

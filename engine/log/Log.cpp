@@ -94,9 +94,15 @@ void Log::Write(LogType type, std::string_view message, std::string_view stackTr
     }
 }
 
-void Log::Info(std::string_view message) { Write(LogType::Log, message); }
-void Log::Warning(std::string_view message) { Write(LogType::Warning, message); }
-void Log::Error(std::string_view message) { Write(LogType::Error, message); }
+void Log::Info(std::string_view message) {
+    Write(LogType::Log, message);
+}
+void Log::Warning(std::string_view message) {
+    Write(LogType::Warning, message);
+}
+void Log::Error(std::string_view message) {
+    Write(LogType::Error, message);
+}
 
 void Log::Assert(bool condition, std::string_view message) {
     if (!condition)
@@ -171,7 +177,9 @@ bool Log::OpenFile(const std::string& path) {
     return s.file != nullptr;
 }
 
-void Log::CloseFile() { OpenFile({}); }
+void Log::CloseFile() {
+    OpenFile({});
+}
 
 void Log::SetSinkLevel(LogType least) {
     LogState& s = State();

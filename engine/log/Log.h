@@ -16,10 +16,12 @@ enum class LogType { Error = 0, Assert = 1, Warning = 2, Log = 3, Exception = 4 
 const char* LogTypeName(LogType type);
 
 // (message, stack trace text, level)
-using LogListener = std::function<void(const std::string& message, const std::string& stackTrace, LogType type)>;
+using LogListener =
+    std::function<void(const std::string& message, const std::string& stackTrace, LogType type)>;
 
 // (exception text, stack trace text): raised for exceptions that escaped engine callbacks.
-using UnhandledExceptionListener = std::function<void(const std::string& message, const std::string& stackTrace)>;
+using UnhandledExceptionListener =
+    std::function<void(const std::string& message, const std::string& stackTrace)>;
 
 class Log {
 public:

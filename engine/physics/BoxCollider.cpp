@@ -1,10 +1,10 @@
 // The box collider's volume and ray test (in the box's local space).
 #include "engine/physics/BoxCollider.h"
 
-#include <cmath>
-
 #include "engine/core/Transform.h"
 #include "engine/physics/RaycastHit.h"
+
+#include <cmath>
 
 namespace engine {
 

@@ -3,11 +3,11 @@
 // registered with the world's 3D physics; the collider is owned by its scene object. Main thread only.
 #pragma once
 
-#include <optional>
-
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/physics/Geometry3D.h"
+
+#include <optional>
 
 namespace engine {
 

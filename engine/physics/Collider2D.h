@@ -4,11 +4,11 @@
 // object. Main thread only.
 #pragma once
 
-#include <cstdint>
-
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/physics/Geometry2D.h"
+
+#include <cstdint>
 
 namespace engine {
 

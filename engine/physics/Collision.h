@@ -3,10 +3,10 @@
 // never dangles; main thread only.
 #pragma once
 
-#include <vector>
-
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
+
+#include <vector>
 
 namespace engine {
 

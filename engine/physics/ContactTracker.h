@@ -4,13 +4,13 @@
 // dangles. Main thread only.
 #pragma once
 
+#include "engine/core/Math.h"
+#include "engine/core/Object.h"
+
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <vector>
-
-#include "engine/core/Math.h"
-#include "engine/core/Object.h"
 
 namespace engine {
 

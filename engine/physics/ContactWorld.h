@@ -4,12 +4,12 @@
 // a compound body's object as well. Silent once the world is quitting. A WorldService base; main thread.
 #pragma once
 
+#include "engine/core/World.h"
+#include "engine/physics/ContactTracker.h"
+
 #include <any>
 #include <string>
 #include <vector>
-
-#include "engine/core/World.h"
-#include "engine/physics/ContactTracker.h"
 
 namespace engine {
 

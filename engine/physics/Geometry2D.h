@@ -3,9 +3,9 @@
 // shapes. Plain values and free functions; usable from any thread.
 #pragma once
 
-#include <vector>
-
 #include "engine/core/Math.h"
+
+#include <vector>
 
 namespace engine {
 

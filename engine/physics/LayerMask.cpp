@@ -2,9 +2,9 @@
 // 4 "Water", 5 "UI"; the rest unnamed until set.
 #include "engine/physics/LayerMask.h"
 
-#include <array>
-
 #include "engine/log/Log.h"
+
+#include <array>
 
 namespace engine {
 

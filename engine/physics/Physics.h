@@ -5,11 +5,11 @@
 // back faces are switched on. Main thread only.
 #pragma once
 
-#include <vector>
-
 #include "engine/core/Math.h"
 #include "engine/physics/LayerMask.h"
 #include "engine/physics/RaycastHit.h"
+
+#include <vector>
 
 namespace engine {
 

@@ -8,11 +8,11 @@
 // every hit at distance 0. Main thread only.
 #pragma once
 
-#include <vector>
-
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 #include "engine/physics/LayerMask.h"
+
+#include <vector>
 
 namespace engine {
 

@@ -2,13 +2,13 @@
 // bounds, then exact shape tests).
 #include "engine/physics/PhysicsWorld2D.h"
 
-#include <algorithm>
-
 #include "engine/core/GameObject.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/Collision2D.h"
 #include "engine/physics/Geometry2D.h"
 #include "engine/physics/Rigidbody2D.h"
+
+#include <algorithm>
 
 namespace engine {
 

@@ -7,10 +7,10 @@
 // handle. Main thread only.
 #pragma once
 
-#include <vector>
-
 #include "engine/physics/ContactWorld.h"
 #include "engine/physics/Physics2D.h"
+
+#include <vector>
 
 namespace engine {
 

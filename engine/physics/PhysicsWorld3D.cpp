@@ -2,13 +2,13 @@
 // then exact volume tests).
 #include "engine/physics/PhysicsWorld3D.h"
 
-#include <algorithm>
-
 #include "engine/core/GameObject.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Collision.h"
 #include "engine/physics/LayerMask.h"
 #include "engine/physics/Rigidbody.h"
+
+#include <algorithm>
 
 namespace engine {
 

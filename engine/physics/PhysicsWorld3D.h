@@ -7,10 +7,10 @@
 // enabled, contacts by handle. Main thread only.
 #pragma once
 
-#include <vector>
-
 #include "engine/physics/ContactWorld.h"
 #include "engine/physics/RaycastHit.h"
+
+#include <vector>
 
 namespace engine {
 

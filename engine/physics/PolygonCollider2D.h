@@ -3,9 +3,9 @@
 // its scene object; main thread only.
 #pragma once
 
-#include <vector>
-
 #include "engine/physics/Collider2D.h"
+
+#include <vector>
 
 namespace engine {
 

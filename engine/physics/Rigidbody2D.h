@@ -3,9 +3,9 @@
 // through their transforms. Owned by its scene object; main thread only.
 #pragma once
 
-#include <cstdint>
-
 #include "engine/core/Component.h"
+
+#include <cstdint>
 
 namespace engine {
 

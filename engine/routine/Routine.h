@@ -6,12 +6,12 @@
 // owned by the RoutineScheduler of its world; main thread only, so nothing here is atomic.
 #pragma once
 
+#include "engine/routine/Wait.h"
+
 #include <coroutine>
 #include <cstdint>
 #include <exception>
 #include <utility>
-
-#include "engine/routine/Wait.h"
 
 namespace engine {
 

@@ -1,12 +1,12 @@
 // The routine scheduler: starting routines, resuming them in the frame phases, stopping and ending them.
 #include "engine/routine/RoutineScheduler.h"
 
-#include <algorithm>
-#include <string>
-
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/log/Log.h"
+
+#include <algorithm>
+#include <string>
 
 namespace engine {
 

@@ -19,6 +19,10 @@
 // exception escaping a routine is logged as an exception and ends that routine only.
 #pragma once
 
+#include "engine/core/Object.h"
+#include "engine/core/World.h"
+#include "engine/routine/Routine.h"
+
 #include <coroutine>
 #include <cstdint>
 #include <functional>
@@ -26,10 +30,6 @@
 #include <optional>
 #include <unordered_map>
 #include <vector>
-
-#include "engine/core/Object.h"
-#include "engine/core/World.h"
-#include "engine/routine/Routine.h"
 
 namespace engine {
 

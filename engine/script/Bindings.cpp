@@ -2,9 +2,9 @@
 // signature text and the names of value and enum types. Main thread.
 #include "engine/script/Bindings.h"
 
-#include <unordered_map>
-
 #include "engine/script/ClassBuilder.h"
+
+#include <unordered_map>
 
 namespace engine::script {
 

@@ -1,13 +1,13 @@
 // Userdata of the script layer: value boxes, the one userdata per engine object (a weak-valued
 // cache by instance id), the metamethods of object userdata, and type arguments. Main thread.
-#include <new>
-
 #include "engine/core/TypeInfo.h"
 #include "engine/script/Bindings.h"
 #include "engine/script/Dispatch.h"
 #include "engine/script/Install.h"
 #include "engine/script/Marshal.h"
 #include "engine/script/StateCore.h"
+
+#include <new>
 
 namespace engine::script {
 
@@ -21,8 +21,9 @@ void* NewValueBox(lua_State* L, const void* key, size_t size) {
     if (lua_isnil(L, -1)) {
         lua_pop(L, 2);
         std::string name = ValueTypeName(key, "");
-        throw ScriptError(name.empty() ? std::string("a value of a type without a binding cannot reach scripts")
-                                       : "the value type '" + name + "' is not bound in this Lua state");
+        throw ScriptError(name.empty()
+                              ? std::string("a value of a type without a binding cannot reach scripts")
+                              : "the value type '" + name + "' is not bound in this Lua state");
     }
     lua_setmetatable(L, -2);
     return reinterpret_cast<char*>(header) + kValueOffset;

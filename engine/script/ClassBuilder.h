@@ -10,17 +10,17 @@
 //                            [](Transform& t, Transform* p, bool stays) { t.SetParent(p, stays); });
 #pragma once
 
+#include "engine/core/Event.h"
+#include "engine/script/Bindings.h"
+#include "engine/script/Marshal.h"
+#include "engine/script/StackCheck.h"
+
 #include <cstring>
 #include <functional>
 #include <initializer_list>
 #include <string>
 #include <type_traits>
 #include <utility>
-
-#include "engine/core/Event.h"
-#include "engine/script/Bindings.h"
-#include "engine/script/Marshal.h"
-#include "engine/script/StackCheck.h"
 
 namespace engine::script {
 

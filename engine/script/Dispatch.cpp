@@ -4,14 +4,14 @@
 // buffer; the Lua error is raised afterwards, when no C++ object is left to skip. Main thread.
 #include "engine/script/Dispatch.h"
 
-#include <cstring>
-#include <lua.hpp>
-
 #include "engine/core/FieldAccess.h"
 #include "engine/core/Math.h"
 #include "engine/script/Bindings.h"
 #include "engine/script/Marshal.h"
 #include "engine/script/StateCore.h"
+
+#include <cstring>
+#include <lua.hpp>
 
 namespace engine::script::detail {
 

@@ -1,13 +1,13 @@
 // The API reference generated from the bindings: namespaces, classes (with their bound base), and
 // every member with its signature; reflected fields come from the classes' type information.
 // Reads immutable bindings; any thread.
+#include "engine/core/TypeInfo.h"
+#include "engine/script/Bindings.h"
+
 #include <algorithm>
 #include <map>
 #include <sstream>
 #include <unordered_map>
-
-#include "engine/core/TypeInfo.h"
-#include "engine/script/Bindings.h"
 
 namespace engine::script {
 

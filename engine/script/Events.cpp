@@ -1,16 +1,16 @@
 // Events seen from scripts: a proxy userdata per access (the owner's handle and the event's
 // description) whose AddListener, RemoveListener and RemoveAllListeners keep a record per Lua
 // listener in the state, and clearing events by name from C++. Main thread.
-#include <algorithm>
-#include <cstring>
-#include <lua.hpp>
-#include <new>
-
 #include "engine/script/Bindings.h"
 #include "engine/script/Dispatch.h"
 #include "engine/script/Marshal.h"
 #include "engine/script/ScriptEvents.h"
 #include "engine/script/StateCore.h"
+
+#include <algorithm>
+#include <cstring>
+#include <lua.hpp>
+#include <new>
 
 namespace engine::script {
 

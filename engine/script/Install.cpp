@@ -6,16 +6,16 @@
 // __index and __newindex are small Lua functions over those tables. Main thread, in a protected call.
 #include "engine/script/Install.h"
 
-#include <algorithm>
-#include <lua.hpp>
-#include <stdexcept>
-
 #include "engine/core/TypeInfo.h"
 #include "engine/script/Bindings.h"
 #include "engine/script/Dispatch.h"
 #include "engine/script/Marshal.h"
 #include "engine/script/StackCheck.h"
 #include "engine/script/StateCore.h"
+
+#include <algorithm>
+#include <lua.hpp>
+#include <stdexcept>
 
 namespace engine::script::detail {
 

@@ -1,11 +1,11 @@
 // The builtin class Int64: 64-bit integers as boxed values (time stamps in milliseconds and other
 // values a Lua number cannot hold exactly), with wrapping arithmetic, comparisons and text. Every
 // state has it, as the global Int64. Main thread.
-#include <charconv>
-#include <memory>
-
 #include "engine/script/Builtins.h"
 #include "engine/script/ClassBuilder.h"
+
+#include <charconv>
+#include <memory>
 
 namespace engine::script {
 

@@ -2,11 +2,11 @@
 // callbacks through them; closing the state while Lua runs waits for the outermost call. Main thread.
 #include "engine/script/LuaRef.h"
 
-#include <lua.hpp>
-
 #include "engine/log/Log.h"
 #include "engine/script/Marshal.h"
 #include "engine/script/StateCore.h"
+
+#include <lua.hpp>
 
 namespace engine::script {
 

@@ -3,12 +3,6 @@
 // closing. Main thread.
 #include "engine/script/LuaState.h"
 
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <lua.hpp>
-#include <optional>
-
 #include "engine/log/Log.h"
 #include "engine/script/Bindings.h"
 #include "engine/script/Builtins.h"
@@ -17,6 +11,12 @@
 #include "engine/script/ScriptLoader.h"
 #include "engine/script/StackCheck.h"
 #include "engine/script/StateCore.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <lua.hpp>
+#include <optional>
 
 extern "C" int luaopen_cjson(lua_State* L);
 extern "C" int luaopen_cjson_safe(lua_State* L);
@@ -156,11 +156,16 @@ void OpenState(lua_State* L, void* context) {
     (void)context;
     // The standard libraries without LuaJIT's ffi: scripts come from downloaded bundles and reach
     // native code only through the bindings, never through raw foreign calls and pointers.
-    static const luaL_Reg kLibraries[] = {{"", luaopen_base},        {LUA_LOADLIBNAME, luaopen_package},
-                                          {LUA_TABLIBNAME, luaopen_table}, {LUA_IOLIBNAME, luaopen_io},
-                                          {LUA_OSLIBNAME, luaopen_os},     {LUA_STRLIBNAME, luaopen_string},
-                                          {LUA_MATHLIBNAME, luaopen_math}, {LUA_DBLIBNAME, luaopen_debug},
-                                          {LUA_BITLIBNAME, luaopen_bit},   {LUA_JITLIBNAME, luaopen_jit}};
+    static const luaL_Reg kLibraries[] = {{"", luaopen_base},
+                                          {LUA_LOADLIBNAME, luaopen_package},
+                                          {LUA_TABLIBNAME, luaopen_table},
+                                          {LUA_IOLIBNAME, luaopen_io},
+                                          {LUA_OSLIBNAME, luaopen_os},
+                                          {LUA_STRLIBNAME, luaopen_string},
+                                          {LUA_MATHLIBNAME, luaopen_math},
+                                          {LUA_DBLIBNAME, luaopen_debug},
+                                          {LUA_BITLIBNAME, luaopen_bit},
+                                          {LUA_JITLIBNAME, luaopen_jit}};
     for (const luaL_Reg& lib : kLibraries) {
         lua_pushcfunction(L, lib.func);
         lua_pushstring(L, lib.name);

@@ -5,13 +5,13 @@
 // releases every reference and callback handed out. Owns the lua_State; main thread only.
 #pragma once
 
+#include "engine/script/LuaRef.h"
+#include "engine/script/ScriptError.h"
+
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "engine/script/LuaRef.h"
-#include "engine/script/ScriptError.h"
 
 struct lua_State;
 

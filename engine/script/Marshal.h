@@ -5,6 +5,10 @@
 // becomes a callback), vectors, optionals, type arguments and raw Lua values. Main thread only.
 #pragma once
 
+#include "engine/core/Object.h"
+#include "engine/script/LuaRef.h"
+#include "engine/script/ScriptError.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -16,10 +20,6 @@
 #include <string_view>
 #include <type_traits>
 #include <vector>
-
-#include "engine/core/Object.h"
-#include "engine/script/LuaRef.h"
-#include "engine/script/ScriptError.h"
 
 namespace engine::script {
 

@@ -1,13 +1,13 @@
 // Protected calls into Lua: the message handler that turns any error object into a message and a
 // traceback, taking the error off the stack, safe descriptions of values, raising errors with the
 // caller's location, and the state record in the registry. Main thread.
-#include <cstring>
-#include <lua.hpp>
-
 #include "engine/core/Component.h"
 #include "engine/core/TypeInfo.h"
 #include "engine/script/Marshal.h"
 #include "engine/script/StateCore.h"
+
+#include <cstring>
+#include <lua.hpp>
 
 namespace engine::script::detail {
 

@@ -3,14 +3,14 @@
 // the layer keeps its tables under, and the protected-call helpers. Main thread only.
 #pragma once
 
+#include "engine/core/Object.h"
+#include "engine/script/Bindings.h"
+#include "engine/script/ScriptError.h"
+
 #include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
-
-#include "engine/core/Object.h"
-#include "engine/script/Bindings.h"
-#include "engine/script/ScriptError.h"
 
 struct lua_State;
 

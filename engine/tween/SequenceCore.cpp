@@ -1,9 +1,9 @@
 // Sequence timing: entries rendered at their local times, loop boundaries, rewinding.
 #include "engine/tween/SequenceCore.h"
 
-#include <algorithm>
-
 #include "engine/log/Log.h"
+
+#include <algorithm>
 
 namespace engine::detail {
 

@@ -3,10 +3,10 @@
 // reverse going backward) and rewinds them between loops. Main thread only.
 #pragma once
 
+#include "engine/tween/TweenCore.h"
+
 #include <memory>
 #include <vector>
-
-#include "engine/tween/TweenCore.h"
 
 namespace engine::detail {
 

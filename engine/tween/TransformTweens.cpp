@@ -1,12 +1,12 @@
 // The transform shortcuts, built on Tween::To with the transform as target.
 #include "engine/tween/TransformTweens.h"
 
+#include "engine/core/Transform.h"
+
 #include <algorithm>
 #include <cmath>
 #include <memory>
 #include <numbers>
-
-#include "engine/core/Transform.h"
 
 namespace engine {
 

@@ -1,13 +1,13 @@
 // Tween and sequence handles: settings, callbacks and control, forwarded to the live tween.
 #include "engine/tween/Tween.h"
 
-#include <algorithm>
-#include <string>
-
 #include "engine/core/Object.h"
 #include "engine/log/Log.h"
 #include "engine/tween/SequenceCore.h"
 #include "engine/tween/TweenManager.h"
+
+#include <algorithm>
+#include <string>
 
 namespace engine {
 

@@ -7,11 +7,11 @@
 // Modules add their shortcuts (UI, sprites, audio) on top of Tween::To with a target. Main thread only.
 #pragma once
 
-#include <cstdint>
-#include <functional>
-
 #include "engine/core/Math.h"
 #include "engine/tween/Ease.h"
+
+#include <cstdint>
+#include <functional>
 
 namespace engine {
 

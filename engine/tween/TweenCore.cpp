@@ -2,13 +2,13 @@
 // the way.
 #include "engine/tween/TweenCore.h"
 
+#include "engine/core/World.h"
+#include "engine/log/Log.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
-
-#include "engine/core/World.h"
-#include "engine/log/Log.h"
 
 namespace engine::detail {
 

@@ -3,12 +3,12 @@
 // owned by the TweenManager, a nested one by its sequence. Main thread only.
 #pragma once
 
+#include "engine/core/Object.h"
+#include "engine/tween/Tween.h"
+
 #include <cstdint>
 #include <exception>
 #include <functional>
-
-#include "engine/core/Object.h"
-#include "engine/tween/Tween.h"
 
 namespace engine::detail {
 

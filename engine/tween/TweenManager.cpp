@@ -1,10 +1,10 @@
 // The tween manager: the per-frame advance, kills and the live-tween table.
 #include "engine/tween/TweenManager.h"
 
-#include <algorithm>
-
 #include "engine/tween/SequenceCore.h"
 #include "engine/tween/TweenCore.h"
+
+#include <algorithm>
 
 namespace engine {
 

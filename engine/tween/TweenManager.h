@@ -4,13 +4,13 @@
 // runs. A WorldService; main thread only.
 #pragma once
 
+#include "engine/core/World.h"
+#include "engine/tween/Tween.h"
+
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
 #include <vector>
-
-#include "engine/core/World.h"
-#include "engine/tween/Tween.h"
 
 namespace engine {
 

@@ -1,10 +1,10 @@
 // Value tweens: a start value read through the getter, an end value, and the eased value written
 // through the setter, for floats, vectors, colours and rotations (shortest way). The Tween::To entry
 // points create them.
-#include <utility>
-
 #include "engine/tween/TweenCore.h"
 #include "engine/tween/TweenManager.h"
+
+#include <utility>
 
 namespace engine {
 

@@ -1,9 +1,9 @@
 // The raycaster registry of a world.
 #include "engine/ui/BaseRaycaster.h"
 
-#include <algorithm>
-
 #include "engine/core/World.h"
+
+#include <algorithm>
 
 namespace engine {
 

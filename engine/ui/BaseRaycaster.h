@@ -3,11 +3,11 @@
 // using the raycaster's camera and priorities. Main thread.
 #pragma once
 
-#include <climits>
-#include <vector>
-
 #include "engine/core/Component.h"
 #include "engine/ui/PointerEventData.h"
+
+#include <climits>
+#include <vector>
 
 namespace engine {
 

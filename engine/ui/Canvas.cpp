@@ -1,8 +1,6 @@
 // Canvas layout, batching and drawing.
 #include "engine/ui/Canvas.h"
 
-#include <cmath>
-
 #include "engine/core/GameObject.h"
 #include "engine/device/Device.h"
 #include "engine/render/Camera.h"
@@ -15,6 +13,8 @@
 #include "engine/ui/CanvasSystem.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
+
+#include <cmath>
 
 namespace engine {
 
@@ -29,7 +29,9 @@ SHELL_DEFINE_TYPE(Canvas) {
 
 namespace {
 
-bool Near(Vector3 a, Vector3 b) { return (a - b).SqrMagnitude() < 1e-10f; }
+bool Near(Vector3 a, Vector3 b) {
+    return (a - b).SqrMagnitude() < 1e-10f;
+}
 
 } // namespace
 
@@ -50,7 +52,9 @@ void Canvas::OnDisable() {
         system->Remove(this);
 }
 
-RectTransform* Canvas::OwnRect() const { return dynamic_cast<RectTransform*>(&transform()); }
+RectTransform* Canvas::OwnRect() const {
+    return dynamic_cast<RectTransform*>(&transform());
+}
 
 const Canvas* Canvas::ParentCanvas() const {
     for (const Transform* t = transform().Parent(); t; t = t->Parent())
@@ -60,7 +64,9 @@ const Canvas* Canvas::ParentCanvas() const {
     return nullptr;
 }
 
-bool Canvas::IsRootCanvas() const { return ParentCanvas() == nullptr; }
+bool Canvas::IsRootCanvas() const {
+    return ParentCanvas() == nullptr;
+}
 
 Canvas* Canvas::RootCanvas() {
     Canvas* c = this;
@@ -69,7 +75,9 @@ Canvas* Canvas::RootCanvas() {
     return c;
 }
 
-bool Canvas::IsBatchRoot() const { return overrideSorting || IsRootCanvas(); }
+bool Canvas::IsBatchRoot() const {
+    return overrideSorting || IsRootCanvas();
+}
 
 Canvas* Canvas::BatchCanvas() {
     for (Canvas* c = this; c; c = const_cast<Canvas*>(c->ParentCanvas()))
@@ -102,7 +110,9 @@ Camera* Canvas::EventCamera() const {
     return nullptr;
 }
 
-int Canvas::RenderOrder() const { return CanvasSystem::Current().OverlayIndexOf(this); }
+int Canvas::RenderOrder() const {
+    return CanvasSystem::Current().OverlayIndexOf(this);
+}
 
 float Canvas::ScaleFactor() const {
     const Canvas* root = this;

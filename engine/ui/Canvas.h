@@ -3,9 +3,9 @@
 // its scene object; main thread.
 #pragma once
 
-#include <functional>
-
 #include "engine/render/Renderer.h"
+
+#include <functional>
 
 namespace engine {
 

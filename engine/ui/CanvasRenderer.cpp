@@ -14,7 +14,9 @@
 
 namespace engine {
 
-SHELL_DEFINE_TYPE(CanvasRenderer) { type.Field("cull", &CanvasRenderer::cull); }
+SHELL_DEFINE_TYPE(CanvasRenderer) {
+    type.Field("cull", &CanvasRenderer::cull);
+}
 
 void CanvasRenderer::SetMesh(const Mesh& mesh) {
     VertexHelper g;
@@ -38,20 +40,30 @@ void CanvasRenderer::SetGeometry(VertexHelper geometry) {
     m_geometry = std::move(geometry);
 }
 
-void CanvasRenderer::Clear() { m_geometry.Clear(); }
+void CanvasRenderer::Clear() {
+    m_geometry.Clear();
+}
 
 void CanvasRenderer::SetMaterial(Material* material, Texture* texture) {
     m_material = material;
     m_texture = texture;
 }
 
-Material* CanvasRenderer::GetMaterial() const { return m_material.Get(); }
+Material* CanvasRenderer::GetMaterial() const {
+    return m_material.Get();
+}
 
-void CanvasRenderer::SetTexture(Texture* texture) { m_texture = texture; }
+void CanvasRenderer::SetTexture(Texture* texture) {
+    m_texture = texture;
+}
 
-Texture* CanvasRenderer::GetTexture() const { return m_texture.Get(); }
+Texture* CanvasRenderer::GetTexture() const {
+    return m_texture.Get();
+}
 
-float CanvasRenderer::GetInheritedAlpha() const { return CanvasGroup::AlphaAt(gameObject()); }
+float CanvasRenderer::GetInheritedAlpha() const {
+    return CanvasGroup::AlphaAt(gameObject());
+}
 
 void CanvasRenderer::Draw(GraphicsDevice& device, float groupAlpha) {
     if (cull || m_geometry.Empty())

@@ -1,9 +1,9 @@
 // Canvas scale factors.
 #include "engine/ui/CanvasScaler.h"
 
-#include <cmath>
-
 #include "engine/device/Device.h"
+
+#include <cmath>
 
 namespace engine {
 

@@ -1,10 +1,10 @@
 // Canvas registry and the overlay pass.
 #include "engine/ui/CanvasSystem.h"
 
-#include <algorithm>
-
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/Canvas.h"
+
+#include <algorithm>
 
 namespace engine {
 
@@ -17,14 +17,18 @@ CanvasSystem::~CanvasSystem() {
         render->RemoveOverlayRenderer(m_overlayId);
 }
 
-CanvasSystem& CanvasSystem::Current() { return World::Current().Service<CanvasSystem>(); }
+CanvasSystem& CanvasSystem::Current() {
+    return World::Current().Service<CanvasSystem>();
+}
 
 void CanvasSystem::Add(Canvas* canvas) {
     if (std::find(m_canvases.begin(), m_canvases.end(), canvas) == m_canvases.end())
         m_canvases.push_back(canvas);
 }
 
-void CanvasSystem::Remove(Canvas* canvas) { std::erase(m_canvases, canvas); }
+void CanvasSystem::Remove(Canvas* canvas) {
+    std::erase(m_canvases, canvas);
+}
 
 std::vector<Canvas*> CanvasSystem::OverlayCanvases() const {
     std::vector<Canvas*> out;

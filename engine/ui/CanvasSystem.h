@@ -3,9 +3,9 @@
 // A world service; main thread.
 #pragma once
 
-#include <vector>
-
 #include "engine/core/World.h"
+
+#include <vector>
 
 namespace engine {
 

@@ -2,17 +2,19 @@
 // processing.
 #include "engine/ui/EventSystem.h"
 
-#include <algorithm>
-
 #include "engine/core/World.h"
 #include "engine/input/InputSystem.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/BaseRaycaster.h"
 #include "engine/ui/PointerInput.h"
 
+#include <algorithm>
+
 namespace engine {
 
-SHELL_DEFINE_TYPE(EventSystem) { type.Field("pixelDragThreshold", &EventSystem::pixelDragThreshold); }
+SHELL_DEFINE_TYPE(EventSystem) {
+    type.Field("pixelDragThreshold", &EventSystem::pixelDragThreshold);
+}
 
 namespace {
 
@@ -59,7 +61,9 @@ void EventSystem::OnDisable() {
     m_pointers->Clear();
 }
 
-void EventSystem::Process() { m_pointers->Process(InputSystem::Current()); }
+void EventSystem::Process() {
+    m_pointers->Process(InputSystem::Current());
+}
 
 bool EventSystem::RaycastComparer(const RaycastResult& a, const RaycastResult& b) {
     BaseRaycaster* ma = a.module.Get();

@@ -6,11 +6,11 @@
 // processes input. Main thread.
 #pragma once
 
-#include <memory>
-#include <vector>
-
 #include "engine/core/Component.h"
 #include "engine/ui/PointerEventData.h"
+
+#include <memory>
+#include <vector>
 
 namespace engine {
 

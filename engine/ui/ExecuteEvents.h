@@ -4,13 +4,13 @@
 // still run). Main thread.
 #pragma once
 
-#include <utility>
-#include <vector>
-
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/ui/EventHandlers.h"
+
+#include <utility>
+#include <vector>
 
 namespace engine::ExecuteEvents {
 
@@ -25,7 +25,9 @@ template <class H> std::vector<std::pair<HandleBase, H*>> Handlers(const GameObj
     return out;
 }
 
-template <class H> bool CanHandle(const GameObject& go) { return !Handlers<H>(go).empty(); }
+template <class H> bool CanHandle(const GameObject& go) {
+    return !Handlers<H>(go).empty();
+}
 
 // Sends the event to every handler on the target; true when it had one.
 template <class H> bool Execute(GameObject* target, PointerEventData& data, Method<H> method) {

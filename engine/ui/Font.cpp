@@ -1,15 +1,15 @@
 // TrueType fonts through stb_truetype, and the glyph atlas they fill.
 #include "engine/ui/Font.h"
 
-#include <algorithm>
-#include <cmath>
-#include <cstring>
-#include <stb/stb_truetype.h>
-
 #include "engine/core/World.h"
 #include "engine/log/Log.h"
 #include "engine/render/Texture2D.h"
 #include "engine/ui/BuiltinFontData.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <stb/stb_truetype.h>
 
 namespace engine {
 
@@ -24,7 +24,9 @@ constexpr int kMaxPixelSize = 512;
 uint32_t Be32(std::span<const uint8_t> d, size_t at) {
     return uint32_t(d[at]) << 24 | uint32_t(d[at + 1]) << 16 | uint32_t(d[at + 2]) << 8 | uint32_t(d[at + 3]);
 }
-uint16_t Be16(std::span<const uint8_t> d, size_t at) { return uint16_t(d[at] << 8 | d[at + 1]); }
+uint16_t Be16(std::span<const uint8_t> d, size_t at) {
+    return uint16_t(d[at] << 8 | d[at + 1]);
+}
 
 // The sfnt header and table directory lie inside the data, and every table does too.
 bool CheckTables(std::span<const uint8_t> data, std::string& error) {
@@ -56,7 +58,9 @@ bool CheckTables(std::span<const uint8_t> data, std::string& error) {
     return true;
 }
 
-int ClampSize(int pixelSize) { return std::clamp(pixelSize, 1, kMaxPixelSize); }
+int ClampSize(int pixelSize) {
+    return std::clamp(pixelSize, 1, kMaxPixelSize);
+}
 
 } // namespace
 
@@ -121,9 +125,13 @@ Font* Font::Create(std::vector<uint8_t> ttf, std::string name) {
     return World::Current().Create<Font>(std::move(face), std::move(name));
 }
 
-Font* Font::GetDefault() { return World::Current().Service<BuiltinFontHolder>().Get(); }
+Font* Font::GetDefault() {
+    return World::Current().Service<BuiltinFontHolder>().Get();
+}
 
-bool Font::HasCharacter(uint32_t codepoint) const { return m_face->Glyph(codepoint) != 0; }
+bool Font::HasCharacter(uint32_t codepoint) const {
+    return m_face->Glyph(codepoint) != 0;
+}
 
 FontLineMetrics Font::Metrics(int pixelSize) const {
     int ascent = 0, descent = 0, gap = 0;

@@ -2,14 +2,14 @@
 // asks for glyphs. An engine object; main thread.
 #pragma once
 
+#include "engine/core/Object.h"
+
 #include <cstdint>
 #include <memory>
 #include <span>
 #include <string>
 #include <unordered_map>
 #include <vector>
-
-#include "engine/core/Object.h"
 
 namespace engine {
 

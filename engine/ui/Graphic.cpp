@@ -22,7 +22,9 @@ struct Graphic::Reflection {
     }
 };
 
-SHELL_DEFINE_TYPE(Graphic) { Graphic::Reflection::Describe(type); }
+SHELL_DEFINE_TYPE(Graphic) {
+    Graphic::Reflection::Describe(type);
+}
 
 void Graphic::SetColor(Color color) {
     if (color == m_color)
@@ -31,11 +33,17 @@ void Graphic::SetColor(Color color) {
     SetVerticesDirty();
 }
 
-Material* Graphic::GetMaterial() const { return m_material.Get(); }
+Material* Graphic::GetMaterial() const {
+    return m_material.Get();
+}
 
-void Graphic::SetMaterial(Material* material) { m_material = material; }
+void Graphic::SetMaterial(Material* material) {
+    m_material = material;
+}
 
-RectTransform& Graphic::rectTransform() const { return EnsureRectTransform(gameObject()); }
+RectTransform& Graphic::rectTransform() const {
+    return EnsureRectTransform(gameObject());
+}
 
 CanvasRenderer* Graphic::canvasRenderer() const {
     if (!m_canvasRenderer.Get()) {
@@ -58,7 +66,9 @@ void Graphic::Awake() {
     canvasRenderer();
 }
 
-void Graphic::OnEnable() { SetVerticesDirty(); }
+void Graphic::OnEnable() {
+    SetVerticesDirty();
+}
 
 void Graphic::OnDisable() {
     if (CanvasRenderer* r = m_canvasRenderer.Get())

@@ -1,9 +1,6 @@
 // Graphic raycasts over a canvas's drawing.
 #include "engine/ui/GraphicRaycaster.h"
 
-#include <algorithm>
-#include <cmath>
-
 #include "engine/core/GameObject.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Canvas.h"
@@ -11,6 +8,9 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/RectTransformUtility.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace engine {
 

@@ -1,13 +1,13 @@
 // Image geometry: simple, sliced and filled quads of the sprite.
 #include "engine/ui/Image.h"
 
-#include <algorithm>
-
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture2D.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/VertexHelper.h"
+
+#include <algorithm>
 
 namespace engine {
 
@@ -28,22 +28,40 @@ struct Image::Reflection {
     }
 };
 
-SHELL_DEFINE_TYPE(Image) { Image::Reflection::Describe(type); }
+SHELL_DEFINE_TYPE(Image) {
+    Image::Reflection::Describe(type);
+}
 
-Sprite* Image::GetSprite() const { return m_sprite.Get(); }
+Sprite* Image::GetSprite() const {
+    return m_sprite.Get();
+}
 
 void Image::SetSprite(Sprite* sprite) {
     m_sprite = sprite;
     SetVerticesDirty();
 }
 
-void Image::SetImageType(ImageType type) { SetDirtying(m_type, type); }
-void Image::SetPreserveAspect(bool preserve) { SetDirtying(m_preserveAspect, preserve); }
-void Image::SetFillCenter(bool fill) { SetDirtying(m_fillCenter, fill); }
-void Image::SetFillMethod(FillMethod method) { SetDirtying(m_fillMethod, method); }
-void Image::SetFillAmount(float amount) { SetDirtying(m_fillAmount, Mathf::Clamp01(amount)); }
-void Image::SetFillClockwise(bool clockwise) { SetDirtying(m_fillClockwise, clockwise); }
-void Image::SetFillOrigin(int origin) { SetDirtying(m_fillOrigin, origin); }
+void Image::SetImageType(ImageType type) {
+    SetDirtying(m_type, type);
+}
+void Image::SetPreserveAspect(bool preserve) {
+    SetDirtying(m_preserveAspect, preserve);
+}
+void Image::SetFillCenter(bool fill) {
+    SetDirtying(m_fillCenter, fill);
+}
+void Image::SetFillMethod(FillMethod method) {
+    SetDirtying(m_fillMethod, method);
+}
+void Image::SetFillAmount(float amount) {
+    SetDirtying(m_fillAmount, Mathf::Clamp01(amount));
+}
+void Image::SetFillClockwise(bool clockwise) {
+    SetDirtying(m_fillClockwise, clockwise);
+}
+void Image::SetFillOrigin(int origin) {
+    SetDirtying(m_fillOrigin, origin);
+}
 
 float Image::PixelsPerUnit() const {
     float spritePpu = m_sprite.Get() ? m_sprite->PixelsPerUnit() : 100.0f;
@@ -52,7 +70,9 @@ float Image::PixelsPerUnit() const {
     return reference > 0 ? spritePpu / reference : 1.0f;
 }
 
-Texture* Image::MainTexture() const { return m_sprite.Get() ? m_sprite->GetTexture() : nullptr; }
+Texture* Image::MainTexture() const {
+    return m_sprite.Get() ? m_sprite->GetTexture() : nullptr;
+}
 
 void Image::SetNativeSize() {
     Sprite* sprite = m_sprite.Get();

@@ -3,11 +3,11 @@
 // sweep's centre; positions and texture coordinates follow linearly from the unit square.
 #include "engine/ui/ImageFill.h"
 
+#include "engine/ui/VertexHelper.h"
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
-
-#include "engine/ui/VertexHelper.h"
 
 namespace engine {
 

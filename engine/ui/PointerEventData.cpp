@@ -5,7 +5,9 @@
 
 namespace engine {
 
-bool RaycastResult::IsValid() const { return gameObject.Get() && module.Get(); }
+bool RaycastResult::IsValid() const {
+    return gameObject.Get() && module.Get();
+}
 
 Camera* PointerEventData::EnterEventCamera() const {
     BaseRaycaster* module = pointerCurrentRaycast.module.Get();

@@ -4,10 +4,10 @@
 // use. Plain data; main thread.
 #pragma once
 
-#include <vector>
-
 #include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
+
+#include <vector>
 
 namespace engine {
 

@@ -1,11 +1,11 @@
 // Pointer processing: presses, releases, hover and drags turned into UI events.
 #include "engine/ui/PointerInput.h"
 
-#include <algorithm>
-
 #include "engine/input/InputSystem.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/ExecuteEvents.h"
+
+#include <algorithm>
 
 namespace engine {
 
@@ -33,7 +33,9 @@ GameObject* CommonRoot(GameObject* a, GameObject* b) {
     return nullptr;
 }
 
-float Now() { return static_cast<float>(World::Current().TimeData().unscaledTime); }
+float Now() {
+    return static_cast<float>(World::Current().TimeData().unscaledTime);
+}
 
 } // namespace
 

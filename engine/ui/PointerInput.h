@@ -4,9 +4,9 @@
 // drag, end drag and drop). Owned by its event system; main thread.
 #pragma once
 
-#include <map>
-
 #include "engine/ui/PointerEventData.h"
+
+#include <map>
 
 namespace engine {
 

@@ -15,11 +15,17 @@ struct RawImage::Reflection {
     }
 };
 
-SHELL_DEFINE_TYPE(RawImage) { RawImage::Reflection::Describe(type); }
+SHELL_DEFINE_TYPE(RawImage) {
+    RawImage::Reflection::Describe(type);
+}
 
-Texture* RawImage::GetTexture() const { return m_texture.Get(); }
+Texture* RawImage::GetTexture() const {
+    return m_texture.Get();
+}
 
-void RawImage::SetTexture(Texture* texture) { m_texture = texture; }
+void RawImage::SetTexture(Texture* texture) {
+    m_texture = texture;
+}
 
 void RawImage::SetUvRect(Rect uv) {
     if (uv == m_uvRect)
@@ -37,6 +43,8 @@ void RawImage::SetNativeSize() {
     rt.SetSizeDelta({float(texture->Width()) * m_uvRect.width, float(texture->Height()) * m_uvRect.height});
 }
 
-void RawImage::OnPopulateMesh(VertexHelper& vh) { vh.AddRect(rectTransform().GetRect(), m_uvRect, m_color); }
+void RawImage::OnPopulateMesh(VertexHelper& vh) {
+    vh.AddRect(rectTransform().GetRect(), m_uvRect, m_color);
+}
 
 } // namespace engine

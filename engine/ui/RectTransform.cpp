@@ -8,7 +8,9 @@ namespace engine {
 
 namespace {
 
-bool SameExactly(Vector3 a, Vector3 b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
+bool SameExactly(Vector3 a, Vector3 b) {
+    return a.x == b.x && a.y == b.y && a.z == b.z;
+}
 
 } // namespace
 
@@ -23,7 +25,9 @@ struct RectTransform::Reflection {
     }
 };
 
-SHELL_DEFINE_TYPE(RectTransform) { RectTransform::Reflection::Describe(type); }
+SHELL_DEFINE_TYPE(RectTransform) {
+    RectTransform::Reflection::Describe(type);
+}
 
 RectTransform::RectTransform() = default;
 
@@ -52,7 +56,9 @@ void RectTransform::SetPivot(Vector2 v) {
     LayoutChanged();
 }
 
-Vector2 RectTransform::OffsetMin() const { return m_anchoredPosition - Vector2::Scale(m_sizeDelta, m_pivot); }
+Vector2 RectTransform::OffsetMin() const {
+    return m_anchoredPosition - Vector2::Scale(m_sizeDelta, m_pivot);
+}
 
 Vector2 RectTransform::OffsetMax() const {
     return m_anchoredPosition + Vector2::Scale(m_sizeDelta, Vector2::One() - m_pivot);

@@ -1,10 +1,10 @@
 // Screen and rectangle conversions.
 #include "engine/ui/RectTransformUtility.h"
 
-#include <cmath>
-
 #include "engine/render/Camera.h"
 #include "engine/ui/RectTransform.h"
+
+#include <cmath>
 
 namespace engine::RectTransformUtility {
 

@@ -34,7 +34,9 @@ void Selectable::SetColors(const ColorBlock& c) {
     ApplyState(true);
 }
 
-bool Selectable::IsInteractable() const { return interactable && CanvasGroup::InteractableAt(gameObject()); }
+bool Selectable::IsInteractable() const {
+    return interactable && CanvasGroup::InteractableAt(gameObject());
+}
 
 Selectable::SelectionState Selectable::CurrentState() const {
     if (!IsInteractable())
@@ -51,7 +53,9 @@ void Selectable::Awake() {
         targetGraphic = GetComponent<Graphic>();
 }
 
-void Selectable::OnEnable() { ApplyState(true); }
+void Selectable::OnEnable() {
+    ApplyState(true);
+}
 
 void Selectable::OnDisable() {
     m_pointerInside = m_pointerDown = false;

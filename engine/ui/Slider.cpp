@@ -1,14 +1,14 @@
 // Slider value, visuals and pointer dragging.
 #include "engine/ui/Slider.h"
 
-#include <algorithm>
-#include <cmath>
-
 #include "engine/core/GameObject.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/PointerEventData.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/RectTransformUtility.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace engine {
 
@@ -29,10 +29,16 @@ struct Slider::Reflection {
     }
 };
 
-SHELL_DEFINE_TYPE(Slider) { Slider::Reflection::Describe(type); }
+SHELL_DEFINE_TYPE(Slider) {
+    Slider::Reflection::Describe(type);
+}
 
-void Slider::SetValue(float value) { Set(value, true); }
-void Slider::SetValueWithoutNotify(float value) { Set(value, false); }
+void Slider::SetValue(float value) {
+    Set(value, true);
+}
+void Slider::SetValueWithoutNotify(float value) {
+    Set(value, false);
+}
 
 float Slider::ClampValue(float value) const {
     value = Mathf::Clamp(value, m_minValue, m_maxValue);
@@ -82,14 +88,18 @@ void Slider::SetDirection(Direction direction) {
     UpdateVisuals();
 }
 
-RectTransform* Slider::FillRect() const { return m_fillRect.Get(); }
+RectTransform* Slider::FillRect() const {
+    return m_fillRect.Get();
+}
 
 void Slider::SetFillRect(RectTransform* rect) {
     m_fillRect = rect;
     UpdateVisuals();
 }
 
-RectTransform* Slider::HandleRect() const { return m_handleRect.Get(); }
+RectTransform* Slider::HandleRect() const {
+    return m_handleRect.Get();
+}
 
 void Slider::SetHandleRect(RectTransform* rect) {
     m_handleRect = rect;
@@ -149,7 +159,9 @@ void Slider::OnDrag(PointerEventData& eventData) {
         UpdateDrag(eventData, eventData.PressEventCamera());
 }
 
-void Slider::OnInitializePotentialDrag(PointerEventData& eventData) { eventData.useDragThreshold = false; }
+void Slider::OnInitializePotentialDrag(PointerEventData& eventData) {
+    eventData.useDragThreshold = false;
+}
 
 void Slider::UpdateDrag(const PointerEventData& eventData, Camera* camera) {
     RectTransform* area = nullptr;

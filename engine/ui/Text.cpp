@@ -23,7 +23,9 @@ struct Text::Reflection {
     }
 };
 
-SHELL_DEFINE_TYPE(Text) { Text::Reflection::Describe(type); }
+SHELL_DEFINE_TYPE(Text) {
+    Text::Reflection::Describe(type);
+}
 
 void Text::SetText(std::string text) {
     if (text == m_text)
@@ -32,18 +34,30 @@ void Text::SetText(std::string text) {
     SetVerticesDirty();
 }
 
-Font* Text::GetFont() const { return m_font.Get() ? m_font.Get() : Font::GetDefault(); }
+Font* Text::GetFont() const {
+    return m_font.Get() ? m_font.Get() : Font::GetDefault();
+}
 
 void Text::SetFont(Font* font) {
     m_font = font;
     SetVerticesDirty();
 }
 
-void Text::SetFontSize(int size) { SetDirtying(m_fontSize, size); }
-void Text::SetLineSpacing(float spacing) { SetDirtying(m_lineSpacing, spacing); }
-void Text::SetAlignment(TextAnchor alignment) { SetDirtying(m_alignment, alignment); }
-void Text::SetHorizontalOverflow(HorizontalWrapMode mode) { SetDirtying(m_horizontalOverflow, mode); }
-void Text::SetVerticalOverflow(VerticalWrapMode mode) { SetDirtying(m_verticalOverflow, mode); }
+void Text::SetFontSize(int size) {
+    SetDirtying(m_fontSize, size);
+}
+void Text::SetLineSpacing(float spacing) {
+    SetDirtying(m_lineSpacing, spacing);
+}
+void Text::SetAlignment(TextAnchor alignment) {
+    SetDirtying(m_alignment, alignment);
+}
+void Text::SetHorizontalOverflow(HorizontalWrapMode mode) {
+    SetDirtying(m_horizontalOverflow, mode);
+}
+void Text::SetVerticalOverflow(VerticalWrapMode mode) {
+    SetDirtying(m_verticalOverflow, mode);
+}
 
 float Text::PixelsPerUnit() const {
     Canvas* canvas = GetCanvas();

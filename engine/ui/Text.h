@@ -6,10 +6,10 @@
 // Main thread.
 #pragma once
 
-#include <string>
-
 #include "engine/ui/Graphic.h"
 #include "engine/ui/TextLayout.h"
+
+#include <string>
 
 namespace engine {
 

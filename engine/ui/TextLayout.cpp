@@ -1,12 +1,12 @@
 // Line breaking, alignment and glyph quads.
 #include "engine/ui/TextLayout.h"
 
+#include "engine/ui/Font.h"
+#include "engine/ui/VertexHelper.h"
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
-
-#include "engine/ui/Font.h"
-#include "engine/ui/VertexHelper.h"
 
 namespace engine {
 

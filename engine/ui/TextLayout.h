@@ -4,10 +4,10 @@
 // canvas's pixels per unit, so text stays sharp on scaled canvases. Plain functions; main thread.
 #pragma once
 
+#include "engine/core/Math.h"
+
 #include <string>
 #include <string_view>
-
-#include "engine/core/Math.h"
 
 namespace engine {
 

@@ -2,9 +2,9 @@
 // colours and texture coordinates, and triangles. Plain value; main thread.
 #pragma once
 
-#include <vector>
-
 #include "engine/core/Math.h"
+
+#include <vector>
 
 namespace engine {
 

@@ -3,12 +3,12 @@
 // and "false") becomes a map; a map is pushed as a new table of strings. Main thread.
 #pragma once
 
-#include <lua.hpp>
-#include <string>
-
 #include "engine/script/Marshal.h"
 #include "engine/script/StackCheck.h"
 #include "platform/NativeBridge.h"
+
+#include <lua.hpp>
+#include <string>
 
 namespace shell {
 

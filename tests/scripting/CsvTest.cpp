@@ -1,8 +1,8 @@
 // CSV decoding: row and cell boundaries, quoting, and the end-of-text rules.
+#include "scripting/Csv.h"
+
 #include <gtest/gtest.h>
 #include <ostream>
-
-#include "scripting/Csv.h"
 
 namespace {
 

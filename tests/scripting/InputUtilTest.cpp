@@ -1,6 +1,6 @@
 // The UI hit tests of InputUtil on a real overlay canvas with an image, its graphic raycaster and the
 // event system fed by injected mouse and touch input.
-#include <gtest/gtest.h>
+#include "scripting/InputUtil.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/device/Device.h"
@@ -10,8 +10,9 @@
 #include "engine/ui/GraphicRaycaster.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
-#include "scripting/InputUtil.h"
 #include "tests/support/EngineTest.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 

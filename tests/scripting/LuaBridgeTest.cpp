@@ -407,7 +407,8 @@ TEST_F(LuaBridgeTest, MissingInstanceFunctionsGiveTheTwoWarnings) {
     engine::SendMessage(&bridge->gameObject(), "OnCollisionEnter2D");
     // A render bridge takes the image even without "OnRenderImage": the camera then copies nothing.
     auto* render = AddBridge<LuaRenderComponent>("QuietRender", "Quiet/Quiet");
-    EXPECT_TRUE(engine::SendMessage(&render->gameObject(), "OnRenderImage", std::any(engine::RenderImageArgs{})));
+    EXPECT_TRUE(
+        engine::SendMessage(&render->gameObject(), "OnRenderImage", std::any(engine::RenderImageArgs{})));
     EXPECT_EQ(log.Count(LogType::Warning, "Quiet/Quiet.lua中不能找到Jump方法"), 1);
     EXPECT_EQ(log.Count(LogType::Warning, "Quiet/Quiet.lua中不能找到OnCSCall方法"), 1);
     EXPECT_EQ(log.Count(LogType::Warning), 2);

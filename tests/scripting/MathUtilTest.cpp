@@ -1,10 +1,10 @@
 // Rectangle normalising and the strict intersection test, and the shuffle.
+#include "scripting/MathUtil.h"
+
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <numeric>
 #include <ostream>
-
-#include "scripting/MathUtil.h"
 
 namespace {
 

@@ -1,8 +1,6 @@
 // The plugin manager's frame as the utility library uses it: the singleton on "[PluginManager]",
 // façades created once with their name registrations, and the device test in front of every
 // native call.
-#include <gtest/gtest.h>
-
 #include "engine/core/GameObject.h"
 #include "engine/device/Device.h"
 #include "platform/AdsManagerScript.h"
@@ -17,6 +15,8 @@
 #include "platform/ShareControllerScript.h"
 #include "tests/scripting/RecordingBridge.h"
 #include "tests/support/EngineTest.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 

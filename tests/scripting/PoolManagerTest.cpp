@@ -1,11 +1,12 @@
 // Object pools: filling on demand and by Init, handing out and taking back, the generic forms keyed
 // by component type, and the pools' end with their manager.
-#include <gtest/gtest.h>
+#include "scripting/PoolManager.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
-#include "scripting/PoolManager.h"
 #include "tests/support/EngineTest.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 

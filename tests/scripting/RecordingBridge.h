@@ -2,10 +2,10 @@
 // result type's default; the tests' stand-in for the native SDK, which does not run in this build.
 #pragma once
 
+#include "platform/NativeBridge.h"
+
 #include <string>
 #include <vector>
-
-#include "platform/NativeBridge.h"
 
 namespace shelltest {
 

@@ -1,9 +1,9 @@
 // The script utility library's calls into a running script host: CallMethod and ClearMemory.
-#include <gtest/gtest.h>
-
 #include "scripting/LuaManager.h"
 #include "scripting/Util.h"
 #include "tests/scripting/ScriptHostTest.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 

@@ -2,9 +2,6 @@
 // Messenger and TransformExtension in a Lua state with the engine core bindings, and the analytics
 // and native calls they reach through the plugin manager (recorded by a native bridge that stands in
 // for the native SDK).
-#include <gtest/gtest.h>
-#include <lua.hpp>
-
 #include "engine/core/Event.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
@@ -23,6 +20,9 @@
 #include "scripting/bindings/UtilityBindings.h"
 #include "tests/scripting/RecordingBridge.h"
 #include "tests/support/EngineTest.h"
+
+#include <gtest/gtest.h>
+#include <lua.hpp>
 
 namespace {
 

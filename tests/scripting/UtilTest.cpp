@@ -1,6 +1,14 @@
 // The script utility library's pure functions and file operations: conversions and rounding,
 // random ranges, identifiers, time stamps, MD5 digests, files and folders, the folder prefixes and
 // the scene-tree lookups.
+#include "scripting/Util.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/device/Device.h"
+#include "engine/io/Folders.h"
+#include "tests/support/EngineTest.h"
+
 #include <chrono>
 #include <cmath>
 #include <filesystem>
@@ -9,13 +17,6 @@
 #include <limits>
 #include <set>
 #include <stdexcept>
-
-#include "engine/core/GameObject.h"
-#include "engine/core/Transform.h"
-#include "engine/device/Device.h"
-#include "engine/io/Folders.h"
-#include "scripting/Util.h"
-#include "tests/support/EngineTest.h"
 
 namespace {
 

@@ -1,9 +1,5 @@
 // The texture helpers of the script utility library against real PNG files: copying render-texture
 // pixels, saving as PNG and loading with the persistent data folder taking precedence.
-#include <filesystem>
-#include <fstream>
-#include <gtest/gtest.h>
-
 #include "engine/io/Folders.h"
 #include "engine/render/ImageCodec.h"
 #include "engine/render/RenderSurface.h"
@@ -11,6 +7,10 @@
 #include "engine/render/Texture2D.h"
 #include "scripting/Util.h"
 #include "tests/support/EngineTest.h"
+
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
 
 namespace {
 

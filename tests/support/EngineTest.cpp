@@ -1,13 +1,13 @@
 // The engine test fixture.
 #include "tests/support/EngineTest.h"
 
-#include <atomic>
-#include <cstdlib>
-#include <unistd.h>
-
 #include "engine/device/Device.h"
 #include "engine/io/Folders.h"
 #include "engine/io/PlayerPrefs.h"
+
+#include <atomic>
+#include <cstdlib>
+#include <unistd.h>
 
 namespace shelltest {
 
@@ -17,7 +17,9 @@ LogCapture::LogCapture() {
     });
 }
 
-LogCapture::~LogCapture() { engine::Log::RemoveListener(m_id); }
+LogCapture::~LogCapture() {
+    engine::Log::RemoveListener(m_id);
+}
 
 int LogCapture::Count(engine::LogType type, const std::string& contains) const {
     int n = 0;
@@ -81,7 +83,11 @@ static std::filesystem::path FromEnv(const char* name, const char* fallback) {
     return v ? v : fallback;
 }
 
-std::filesystem::path SourceDir() { return FromEnv("SHELL_SOURCE_DIR", "."); }
-std::filesystem::path BinaryDir() { return FromEnv("SHELL_BINARY_DIR", "."); }
+std::filesystem::path SourceDir() {
+    return FromEnv("SHELL_SOURCE_DIR", ".");
+}
+std::filesystem::path BinaryDir() {
+    return FromEnv("SHELL_BINARY_DIR", ".");
+}
 
 } // namespace shelltest

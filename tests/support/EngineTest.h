@@ -3,14 +3,14 @@
 // device facts at their defaults, and a capture of every log line. Frames step through Frame().
 #pragma once
 
+#include "engine/core/World.h"
+#include "engine/log/Log.h"
+
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include "engine/core/World.h"
-#include "engine/log/Log.h"
 
 namespace shelltest {
 

@@ -1,14 +1,14 @@
 // Packing: read sources, check the dependency graph, write the bundles, then the manifest.
 #include "tools/shellpack/BundlePacker.h"
 
-#include <algorithm>
-#include <map>
-
 #include "engine/bundle/AssetBundleManifest.h"
 #include "engine/bundle/BundleIndex.h"
 #include "engine/bundle/BundleWriter.h"
 #include "engine/io/AtomicFile.h"
 #include "tools/shellpack/BundleSources.h"
+
+#include <algorithm>
+#include <map>
 
 namespace shellpack {
 namespace {

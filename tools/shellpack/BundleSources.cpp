@@ -2,13 +2,13 @@
 // and deps.json.
 #include "tools/shellpack/BundleSources.h"
 
-#include <algorithm>
-#include <nlohmann/json.hpp>
-#include <set>
-
 #include "engine/bundle/AssetSource.h"
 #include "engine/bundle/BundleIndex.h"
 #include "engine/io/AtomicFile.h"
+
+#include <algorithm>
+#include <nlohmann/json.hpp>
+#include <set>
 
 namespace shellpack {
 namespace {

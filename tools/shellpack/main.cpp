@@ -1,12 +1,12 @@
 // shellpack: the content pipeline's command line. Each subcommand parses its own arguments and
 // calls the shell_pack library; progress goes to standard error. Exit codes: 0 done, 1 failed,
 // 2 bad usage.
+#include "tools/shellpack/BundlePacker.h"
+
 #include <iostream>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "tools/shellpack/BundlePacker.h"
 
 namespace {
 

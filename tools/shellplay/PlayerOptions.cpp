@@ -58,7 +58,8 @@ std::optional<PlayerOptions> ParsePlayerOptions(int argc, char** argv, std::stri
             else if (arg == "--screen") {
                 size_t x = sv.find('x');
                 if (x == std::string_view::npos || !ParseNumber(sv.substr(0, x), o.screenWidth) ||
-                    !ParseNumber(sv.substr(x + 1), o.screenHeight) || o.screenWidth <= 0 || o.screenHeight <= 0)
+                    !ParseNumber(sv.substr(x + 1), o.screenHeight) || o.screenWidth <= 0 ||
+                    o.screenHeight <= 0)
                     return fail("--screen takes WIDTHxHEIGHT");
             } else if (arg == "--seconds") {
                 if (!ParseNumber(sv, o.seconds) || o.seconds < 0)

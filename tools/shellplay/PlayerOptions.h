@@ -9,11 +9,11 @@
 namespace shellplay {
 
 struct PlayerOptions {
-    std::string app;            // the app package folder
-    std::string dataFolder;     // persistent data (default: XDG data folder by app key)
-    std::string cacheFolder;    // temporary cache (default: XDG cache folder by app key)
+    std::string app;         // the app package folder
+    std::string dataFolder;  // persistent data (default: XDG data folder by app key)
+    std::string cacheFolder; // temporary cache (default: XDG cache folder by app key)
     std::string device = "desktop";
-    std::string profile;        // device profile JSON (android-sim)
+    std::string profile; // device profile JSON (android-sim)
     int screenWidth = 720;
     int screenHeight = 1280;
     std::string language = "English";
@@ -23,7 +23,7 @@ struct PlayerOptions {
     std::string touches;        // touch script to replay
     double screenshotEvery = 0; // seconds between screenshots, 0: none
     std::string screenshotFolder;
-    bool luaApi = false;        // print the script API and exit
+    bool luaApi = false; // print the script API and exit
 };
 
 // Parses argv; on a bad command line returns nothing and sets error to the usage text.

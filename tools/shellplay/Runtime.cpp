@@ -1,8 +1,6 @@
 // The player's engine assembly.
 #include "tools/shellplay/Runtime.h"
 
-#include <filesystem>
-
 #include "engine/audio/AudioMixer.h"
 #include "engine/audio/SdlAudioSink.h"
 #include "engine/bundle/Resources.h"
@@ -15,6 +13,8 @@
 #include "engine/net/WebRequestSystem.h"
 #include "engine/render/RenderSystem.h"
 #include "tools/shellplay/Window.h"
+
+#include <filesystem>
 
 namespace shellplay {
 
@@ -52,7 +52,8 @@ bool Runtime::Start() {
         std::string error;
         auto script = engine::TouchScript::Load(m_options.touches, error);
         if (!script) {
-            engine::Log::Error("shellplay: cannot read the touch script '" + m_options.touches + "': " + error);
+            engine::Log::Error("shellplay: cannot read the touch script '" + m_options.touches +
+                               "': " + error);
             return false;
         }
         m_touches = std::make_unique<engine::TouchScriptPlayer>(input, std::move(*script));
@@ -72,7 +73,8 @@ void Runtime::TakeScreenshotWhenDue() {
     m_nextScreenshot = now + m_options.screenshotEvery;
     char name[32];
     std::snprintf(name, sizeof name, "frame-%04d.png", m_screenshotCount++);
-    engine::RenderSystem::Current().QueueScreenshot((std::filesystem::path(m_options.screenshotFolder) / name).string());
+    engine::RenderSystem::Current().QueueScreenshot(
+        (std::filesystem::path(m_options.screenshotFolder) / name).string());
 }
 
 bool Runtime::LoadFirstScene() {
@@ -94,7 +96,8 @@ bool Runtime::LoadFirstScene() {
 void Runtime::Run() {
     engine::Log::Info("shellplay: running '" + m_options.app + "'");
     m_world->Run(m_options.frames, m_options.seconds);
-    engine::Log::Info("shellplay: stopped after " + std::to_string(m_world->TimeData().frameCount) + " frames");
+    engine::Log::Info("shellplay: stopped after " + std::to_string(m_world->TimeData().frameCount) +
+                      " frames");
 }
 
 } // namespace shellplay

@@ -3,10 +3,10 @@
 // player's own window, touch replay and screenshot timer. Owns them for the life of a run; main thread.
 #pragma once
 
-#include <memory>
-
 #include "engine/core/World.h"
 #include "tools/shellplay/PlayerOptions.h"
+
+#include <memory>
 
 namespace engine {
 class TouchScriptPlayer;

@@ -1,16 +1,16 @@
 // SDL2 presentation and event pumping for the player.
 #include "tools/shellplay/Window.h"
 
-#include <SDL.h>
-#include <algorithm>
-#include <cstring>
-#include <vector>
-
 #include "engine/core/World.h"
 #include "engine/input/InputSystem.h"
 #include "engine/log/Log.h"
 #include "engine/render/RenderSurface.h"
 #include "engine/render/RenderSystem.h"
+
+#include <SDL.h>
+#include <algorithm>
+#include <cstring>
+#include <vector>
 
 namespace shellplay {
 
@@ -45,11 +45,13 @@ std::unique_ptr<Window> Window::Open(engine::World& world, int width, int height
         sdl->scale = std::min({1.0f, 0.9f * usable.w / width, 0.9f * usable.h / height});
     int windowW = std::max(1, static_cast<int>(width * sdl->scale));
     int windowH = std::max(1, static_cast<int>(height * sdl->scale));
-    sdl->window = SDL_CreateWindow("Shell", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, windowW, windowH, 0);
+    sdl->window =
+        SDL_CreateWindow("Shell", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, windowW, windowH, 0);
     if (sdl->window)
         sdl->renderer = SDL_CreateRenderer(sdl->window, -1, 0);
     if (sdl->renderer)
-        sdl->texture = SDL_CreateTexture(sdl->renderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STREAMING, width, height);
+        sdl->texture = SDL_CreateTexture(sdl->renderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STREAMING,
+                                         width, height);
     if (!sdl->texture) {
         engine::Log::Error(std::string("shellplay: cannot open a window: ") + SDL_GetError());
         return nullptr;
@@ -115,7 +117,8 @@ void Window::Present() {
         return;
     // The framebuffer is stored bottom row first; SDL wants the top row first.
     for (int y = 0; y < m_sdl->height; ++y)
-        fb.ReadRow(0, m_sdl->height - 1 - y, m_sdl->width, &m_sdl->rows[static_cast<size_t>(y) * m_sdl->width]);
+        fb.ReadRow(0, m_sdl->height - 1 - y, m_sdl->width,
+                   &m_sdl->rows[static_cast<size_t>(y) * m_sdl->width]);
     SDL_UpdateTexture(m_sdl->texture, nullptr, m_sdl->rows.data(), m_sdl->width * 4);
     SDL_RenderClear(m_sdl->renderer);
     SDL_RenderCopy(m_sdl->renderer, m_sdl->texture, nullptr, nullptr);

@@ -1,7 +1,4 @@
 // shellplay: runs an app package (its build list's first scene) headless or in a window.
-#include <cstdio>
-#include <filesystem>
-
 #include "engine/device/Device.h"
 #include "engine/io/Folders.h"
 #include "engine/log/Log.h"
@@ -9,6 +6,9 @@
 #include "scripting/bindings/ScriptBindings.h"
 #include "tools/shellplay/PlayerOptions.h"
 #include "tools/shellplay/Runtime.h"
+
+#include <cstdio>
+#include <filesystem>
 
 namespace {
 

@@ -1,9 +1,9 @@
 // Engine.Mathf: the engine's scalar maths and constants. Main thread.
-#include <cmath>
-
 #include "engine/core/Math.h"
 #include "engine/script/ClassBuilder.h"
 #include "engine/script/bindings/CoreBindings.h"
+
+#include <cmath>
 
 namespace engine::script {
 

@@ -1,10 +1,10 @@
 // Audio clips: decoding WAV, OGG and FLAC (length, format, samples), refusing malformed, truncated
 // and oversized data, deferred decoding, and PCM clips with SetData/GetData.
-#include <cmath>
-#include <gtest/gtest.h>
-
 #include "engine/audio/WavCaptureSink.h"
 #include "tests/engine/audio/AudioTest.h"
+
+#include <cmath>
+#include <gtest/gtest.h>
 
 namespace shelltest {
 namespace {

@@ -1,11 +1,11 @@
 // What the mixer really outputs: sums, gains, the listener's volume and pause, delays, loops, seeks,
 // one-shots and resampling, checked sample by sample in a WAV capture.
-#include <gtest/gtest.h>
-
 #include "engine/audio/AudioListener.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "tests/engine/audio/AudioTest.h"
+
+#include <gtest/gtest.h>
 
 namespace shelltest {
 namespace {

@@ -1,12 +1,12 @@
 // The output side: the device ring buffer and the SDL sink on SDL's dummy driver.
-#include <cstdlib>
-#include <gtest/gtest.h>
-#include <numeric>
-
 #include "engine/audio/AudioRingBuffer.h"
 #include "engine/audio/NullAudioSink.h"
 #include "engine/audio/SdlAudioSink.h"
 #include "tests/engine/audio/AudioTest.h"
+
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <numeric>
 
 namespace shelltest {
 namespace {

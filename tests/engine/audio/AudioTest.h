@@ -2,18 +2,18 @@
 // sample values, and encoded sound files written with libsndfile itself.
 #pragma once
 
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioMixer.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/WavCaptureSink.h"
+#include "tests/support/EngineTest.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <sndfile.h>
 #include <string>
 #include <vector>
-
-#include "engine/audio/AudioClip.h"
-#include "engine/audio/AudioMixer.h"
-#include "engine/audio/AudioSource.h"
-#include "engine/audio/WavCaptureSink.h"
-#include "tests/support/EngineTest.h"
 
 namespace shelltest {
 

@@ -1,9 +1,9 @@
 // The volume fade shortcut: it drives what the mixer outputs and dies with its source.
-#include <gtest/gtest.h>
-#include <vector>
-
 #include "engine/audio/AudioTweens.h"
 #include "tests/engine/audio/AudioTest.h"
+
+#include <gtest/gtest.h>
+#include <vector>
 
 namespace shelltest {
 namespace {

@@ -1,14 +1,15 @@
 // Loading bundles from memory and from files, asset lookup by name and type, the asset cache, the
 // registry of loaded bundle names, and Unload with and without the loaded objects.
-#include <gtest/gtest.h>
-#include <optional>
-
 #include "engine/bundle/AssetBundle.h"
+
 #include "engine/bundle/AssetBundleManifest.h"
 #include "engine/bundle/TextAsset.h"
 #include "engine/io/AtomicFile.h"
 #include "tests/engine/bundle/BundleBytes.h"
 #include "tests/support/EngineTest.h"
+
+#include <gtest/gtest.h>
+#include <optional>
 
 using namespace engine;
 using bundletest::WriteBundle;

@@ -1,13 +1,13 @@
 // Asynchronous bundle and asset loads: not done when requested, completed in request order one per
 // frame, the completion event fired once, and requests whose bundle went away finish empty.
-#include <gtest/gtest.h>
-
 #include "engine/bundle/AssetBundle.h"
 #include "engine/bundle/AssetBundleRequest.h"
 #include "engine/bundle/TextAsset.h"
 #include "engine/io/AtomicFile.h"
 #include "tests/engine/bundle/BundleBytes.h"
 #include "tests/support/EngineTest.h"
+
+#include <gtest/gtest.h>
 
 using namespace engine;
 using bundletest::WriteBundle;

@@ -1,13 +1,13 @@
 // Bundles that must be refused with a clear reason, and a fuzz-style sweep over truncations and byte
 // flips of a real bundle: never a crash, never a half-loaded bundle left registered.
-#include <gtest/gtest.h>
-#include <random>
-
 #include "engine/bundle/AssetBundle.h"
 #include "engine/bundle/TextAsset.h"
 #include "engine/io/AtomicFile.h"
 #include "tests/engine/bundle/BundleBytes.h"
 #include "tests/support/EngineTest.h"
+
+#include <gtest/gtest.h>
+#include <random>
 
 using namespace engine;
 using bundletest::IndexJson;

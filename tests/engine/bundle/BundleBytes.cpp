@@ -1,11 +1,11 @@
 // Bundle byte builders for the tests.
 #include "tests/engine/bundle/BundleBytes.h"
 
+#include "engine/bundle/BundleWriter.h"
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <zip.h>
-
-#include "engine/bundle/BundleWriter.h"
 
 namespace bundletest {
 

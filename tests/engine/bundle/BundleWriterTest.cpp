@@ -1,11 +1,12 @@
 // BundleWriter: what it refuses, reproducible output, and the atomic write.
-#include <gtest/gtest.h>
-#include <zip.h>
+#include "engine/bundle/BundleWriter.h"
 
 #include "engine/bundle/AssetBundle.h"
-#include "engine/bundle/BundleWriter.h"
 #include "engine/bundle/TextAsset.h"
 #include "tests/support/EngineTest.h"
+
+#include <gtest/gtest.h>
+#include <zip.h>
 
 using namespace engine;
 

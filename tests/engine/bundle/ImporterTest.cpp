@@ -1,15 +1,15 @@
 // The importer extension point: importers registered by type string get the asset's bytes and
 // settings and resolve references to other assets; unknown types and failing importers are
 // reported per asset without harming the rest of the bundle.
-#include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
-#include <stdexcept>
-
 #include "engine/bundle/AssetBundle.h"
 #include "engine/bundle/AssetImporter.h"
 #include "engine/bundle/TextAsset.h"
 #include "tests/engine/bundle/BundleBytes.h"
 #include "tests/support/EngineTest.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <stdexcept>
 
 using namespace engine;
 using bundletest::WriteBundle;

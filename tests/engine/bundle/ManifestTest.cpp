@@ -1,11 +1,11 @@
 // The manifest asset: bundle names and dependencies in recorded order, the transitive walk, and a
 // manifest entry that does not parse.
-#include <gtest/gtest.h>
-
 #include "engine/bundle/AssetBundle.h"
 #include "engine/bundle/AssetBundleManifest.h"
 #include "tests/engine/bundle/BundleBytes.h"
 #include "tests/support/EngineTest.h"
+
+#include <gtest/gtest.h>
 
 using namespace engine;
 using bundletest::WriteBundle;

@@ -1,13 +1,13 @@
 // Component life cycle: order of callbacks, activation, deactivation and destruction (also from
 // inside callbacks), exceptions that escape a callback.
-#include <functional>
-#include <gtest/gtest.h>
-
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "tests/support/EngineTest.h"
+
+#include <functional>
+#include <gtest/gtest.h>
 
 using namespace engine;
 
@@ -39,7 +39,9 @@ public:
     void OnApplicationFocus(bool) override { Note("OnApplicationFocus"); }
 };
 
-SHELL_DEFINE_TYPE(Recorder) { type.Field("tag", &Recorder::tag); }
+SHELL_DEFINE_TYPE(Recorder) {
+    type.Field("tag", &Recorder::tag);
+}
 
 class LifecycleTest : public shelltest::EngineTest {
 protected:
@@ -117,7 +119,9 @@ TEST_F(LifecycleTest, StartRunsBeforeFirstUpdateEvenWhenAddedMidFrame) {
     events.clear();
     Frame(); // b was added in a's Update: it wakes at once and starts before its first Update, next frame
     Frame();
-    auto pos = [&](const std::string& e) { return std::find(events.begin(), events.end(), e) - events.begin(); };
+    auto pos = [&](const std::string& e) {
+        return std::find(events.begin(), events.end(), e) - events.begin();
+    };
     EXPECT_LT(pos("b.Start"), pos("b.Update"));
     EXPECT_EQ(std::count(events.begin(), events.end(), "b.Start"), 1);
 }

@@ -1,16 +1,17 @@
 // Scenes and object trees: single and additive loads, persistent objects, the scene-loaded
 // notification, tree JSON with references and its errors, Instantiate, singletons and messages.
-#include <fstream>
-#include <gtest/gtest.h>
-#include <thread>
+#include "engine/core/Scene.h"
 
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/ObjectTree.h"
-#include "engine/core/Scene.h"
 #include "engine/core/Singleton.h"
 #include "engine/core/Transform.h"
 #include "tests/support/EngineTest.h"
+
+#include <fstream>
+#include <gtest/gtest.h>
+#include <thread>
 
 using namespace engine;
 
@@ -68,9 +69,7 @@ const char* kPrefab = R"({
 
 class SceneTest : public shelltest::EngineTest {
 protected:
-    void WriteScene(const std::string& file, const std::string& json) {
-        std::ofstream(temp / file) << json;
-    }
+    void WriteScene(const std::string& file, const std::string& json) { std::ofstream(temp / file) << json; }
 };
 
 TEST_F(SceneTest, TreeJsonSetsFieldsAndReferencesBeforeAwake) {
@@ -104,11 +103,15 @@ TEST_F(SceneTest, TreeJsonErrorsLeaveNothingBehind) {
     } cases[] = {
         {"{not json", "not valid JSON"},
         {R"({"name": "a", "components": [{"type": "NoSuchThing"}]})", "unknown component type 'NoSuchThing'"},
-        {R"({"name": "a", "components": [{"type": "Mover", "fields": {"speed": "fast"}}]})", "expected a number"},
+        {R"({"name": "a", "components": [{"type": "Mover", "fields": {"speed": "fast"}}]})",
+         "expected a number"},
         {R"({"name": "a", "components": [{"type": "Mover", "fields": {"nope": 1}}]})", "has no field 'nope'"},
-        {R"({"name": "a", "components": [{"type": "Mover", "fields": {"target": {"ref": "X"}}}]})", "no object at path 'X'"},
-        {R"({"name": "a", "components": [{"type": "Mover", "fields": {"tint": [1, 2]}}]})", "expected 4 numbers"},
-        {R"({"name": "a", "components": [{"type": "Mover", "fields": {"target": {"asset": "t"}}}]})", "unknown asset 't'"},
+        {R"({"name": "a", "components": [{"type": "Mover", "fields": {"target": {"ref": "X"}}}]})",
+         "no object at path 'X'"},
+        {R"({"name": "a", "components": [{"type": "Mover", "fields": {"tint": [1, 2]}}]})",
+         "expected 4 numbers"},
+        {R"({"name": "a", "components": [{"type": "Mover", "fields": {"target": {"asset": "t"}}}]})",
+         "unknown asset 't'"},
         {R"({"name": "a", "children": [5]})", "is not a JSON object"},
     };
     for (auto& c : cases) {
@@ -162,8 +165,9 @@ TEST_F(SceneTest, SingleLoadsReplaceScenesButKeepPersistentObjects) {
     EXPECT_EQ(GameObject::Find("keeper"), keeper);
     EXPECT_NE(GameObject::Find("inB"), nullptr);
     EXPECT_EQ(world->Scenes().GetActiveScene()->BuildIndex(), 1);
-    EXPECT_EQ(loaded, (std::vector<std::pair<std::string, LoadSceneMode>>{
-                          {"A", LoadSceneMode::Single}, {"B", LoadSceneMode::Additive}, {"B", LoadSceneMode::Single}}));
+    EXPECT_EQ(loaded, (std::vector<std::pair<std::string, LoadSceneMode>>{{"A", LoadSceneMode::Single},
+                                                                          {"B", LoadSceneMode::Additive},
+                                                                          {"B", LoadSceneMode::Single}}));
 }
 
 TEST_F(SceneTest, SingletonCreatesPersistentManagerAndRejectsDuplicates) {
@@ -186,7 +190,8 @@ class Listener : public Behaviour {
     SHELL_OBJECT(Listener, Behaviour)
 public:
     void Awake() override {
-        RegisterMessageHandler("OnPing", [this](const std::any& p) { got.push_back(std::any_cast<std::string>(p)); });
+        RegisterMessageHandler("OnPing",
+                               [this](const std::any& p) { got.push_back(std::any_cast<std::string>(p)); });
     }
     std::vector<std::string> got;
 };

@@ -1,10 +1,11 @@
 // Transforms: world/local conversions, hierarchy changes keeping the world pose, path lookups,
 // sibling order, Euler angles and the math the pose relies on.
-#include <gtest/gtest.h>
+#include "engine/core/Transform.h"
 
 #include "engine/core/GameObject.h"
-#include "engine/core/Transform.h"
 #include "tests/support/EngineTest.h"
+
+#include <gtest/gtest.h>
 
 using namespace engine;
 
@@ -71,8 +72,8 @@ TEST_F(TransformTest, FindByRelativePathAndSiblingOrder) {
     struct Case {
         const char* path;
         GameObject* expected;
-    } cases[] = {{"Panel", panel}, {"Panel/Button", b1}, {"Panel/Label", b2}, {"Panel/Missing", nullptr},
-                 {"", root},       {"Panel/Button/..", panel}};
+    } cases[] = {{"Panel", panel},           {"Panel/Button", b1}, {"Panel/Label", b2},
+                 {"Panel/Missing", nullptr}, {"", root},           {"Panel/Button/..", panel}};
     for (auto& c : cases) {
         Transform* t = root->transform().Find(c.path);
         EXPECT_EQ(t ? &t->gameObject() : nullptr, c.expected) << c.path;

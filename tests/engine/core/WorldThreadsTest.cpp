@@ -1,10 +1,10 @@
 // The world's timers and worker pool hand their results to the main loop.
-#include <gtest/gtest.h>
-#include <thread>
-
 #include "engine/threads/TimerService.h"
 #include "engine/threads/WorkerPool.h"
 #include "tests/support/EngineTest.h"
+
+#include <gtest/gtest.h>
+#include <thread>
 
 using namespace engine;
 
@@ -33,7 +33,9 @@ TEST_F(WorldThreadsTest, WorkerJobsFinishWhileFramesPollTheirFlag) {
     for (int i = 1; i <= 10; ++i)
         jobs.push_back(world->Workers().Submit([&sum, i] { sum += i; }));
     int frames = 0;
-    auto allDone = [&] { return std::all_of(jobs.begin(), jobs.end(), [](auto& j) { return j.IsFinished(); }); };
+    auto allDone = [&] {
+        return std::all_of(jobs.begin(), jobs.end(), [](auto& j) { return j.IsFinished(); });
+    };
     while (!allDone() && frames++ < 5000) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
         Frame();

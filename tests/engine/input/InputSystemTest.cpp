@@ -1,11 +1,12 @@
 // Input sampling under injection: mouse buttons pressed, held and released on their own frames,
 // touch phases and deltas, the first finger as the primary mouse button, multi-touch off, and the
 // rule that a change never shows and undoes itself within one frame.
-#include <gtest/gtest.h>
+#include "engine/input/InputSystem.h"
 
 #include "engine/input/Input.h"
-#include "engine/input/InputSystem.h"
 #include "tests/support/EngineTest.h"
+
+#include <gtest/gtest.h>
 
 using namespace engine;
 

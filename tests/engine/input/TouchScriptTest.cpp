@@ -1,12 +1,13 @@
 // Touch scripts: the file format and its errors, and replay into the input at the scripted times.
-#include <fstream>
-#include <gtest/gtest.h>
+#include "engine/input/TouchScript.h"
 
 #include "engine/input/Input.h"
 #include "engine/input/InputSystem.h"
-#include "engine/input/TouchScript.h"
 #include "engine/input/TouchScriptPlayer.h"
 #include "tests/support/EngineTest.h"
+
+#include <fstream>
+#include <gtest/gtest.h>
 
 using namespace engine;
 
@@ -26,7 +27,8 @@ TEST(TouchScriptParse, RejectsMalformedScriptsWithTheReason) {
         {R"({"events": [{"time": 0, "type": "tap", "x": 1, "y": 1}]})", "event 0: \"type\""},
         {R"({"events": [{"time": 0, "type": "down", "x": "1", "y": 1}]})", "\"x\" and \"y\""},
         {R"({"events": [{"time": 0, "type": "down", "x": 1, "y": 1, "finger": 0.5}]})", "\"finger\""},
-        {R"({"events": [{"time": 1, "type": "move", "x": 1, "y": 1}]})", "at 1 s: finger 0 moves while it is not down"},
+        {R"({"events": [{"time": 1, "type": "move", "x": 1, "y": 1}]})",
+         "at 1 s: finger 0 moves while it is not down"},
         {R"({"events": [{"time": 0, "type": "down", "x": 1, "y": 1}, {"time": 0.5, "type": "down", "x": 1, "y": 1}]})",
          "finger 0 goes down while it is already down"},
         // Taken in time order: the up at 0.2 comes before the down at 0.3.

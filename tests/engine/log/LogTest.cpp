@@ -1,12 +1,13 @@
 // The log: listeners from any thread with level and stack text, the unhandled-exception
 // notification, the file sink and the sink level.
+#include "engine/log/Log.h"
+
+#include "tests/support/EngineTest.h"
+
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
 #include <thread>
-
-#include "engine/log/Log.h"
-#include "tests/support/EngineTest.h"
 
 using namespace engine;
 
@@ -24,7 +25,8 @@ TEST(LogTest, ListenersReceiveEveryLevelFromAnyThread) {
     });
     worker.join();
     ASSERT_EQ(capture.Lines().size(), 5u);
-    LogType expected[] = {LogType::Log, LogType::Warning, LogType::Error, LogType::Assert, LogType::Exception};
+    LogType expected[] = {LogType::Log, LogType::Warning, LogType::Error, LogType::Assert,
+                          LogType::Exception};
     for (size_t i = 0; i < 5; ++i)
         EXPECT_EQ(capture.Lines()[i].type, expected[i]) << i;
     EXPECT_EQ(capture.Lines()[4].stackTrace, "  at Somewhere");
@@ -32,7 +34,8 @@ TEST(LogTest, ListenersReceiveEveryLevelFromAnyThread) {
 
 TEST(LogTest, ExceptionsReachTheUnhandledExceptionListenersOnly) {
     std::vector<std::string> seen;
-    int id = Log::AddUnhandledExceptionListener([&](const std::string& m, const std::string&) { seen.push_back(m); });
+    int id = Log::AddUnhandledExceptionListener(
+        [&](const std::string& m, const std::string&) { seen.push_back(m); });
     Log::Error("an error is not an exception");
     Log::Exception(std::runtime_error("bad"), "Loader");
     Log::RemoveUnhandledExceptionListener(id);

@@ -1,8 +1,5 @@
 // Colliders and rigid bodies are reflected components: a prefab sets their fields by name and the
 // physics sees the result.
-#include <gtest/gtest.h>
-#include <string>
-
 #include "engine/core/GameObject.h"
 #include "engine/core/ObjectTree.h"
 #include "engine/core/Transform.h"
@@ -14,6 +11,9 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "tests/support/EngineTest.h"
+
+#include <gtest/gtest.h>
+#include <string>
 
 using namespace engine;
 

@@ -1,11 +1,11 @@
 // The contact recorder's message handlers.
 #include "tests/engine/physics/ContactRecorder.h"
 
-#include <any>
-
 #include "engine/core/GameObject.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Collider2D.h"
+
+#include <any>
 
 namespace physicstest {
 

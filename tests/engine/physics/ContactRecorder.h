@@ -2,12 +2,12 @@
 // "Object.Message(Other)" into a shared log, and keeps the collision payloads.
 #pragma once
 
-#include <string>
-#include <vector>
-
 #include "engine/core/Component.h"
 #include "engine/physics/Collision.h"
 #include "engine/physics/Collision2D.h"
+
+#include <string>
+#include <vector>
 
 namespace physicstest {
 

@@ -1,13 +1,11 @@
 // Mesh colliders: ray hits report the triangle and the texture coordinate interpolated from the mesh's
 // uvs under the collider's transform; front faces only unless back faces are on; nearest versus all
 // hits with other colliders.
-#include <gtest/gtest.h>
-#include <vector>
+#include "engine/physics/MeshCollider.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/BoxCollider.h"
-#include "engine/physics/MeshCollider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
@@ -15,6 +13,9 @@
 #include "engine/render/MeshFilter.h"
 #include "tests/engine/physics/ContactRecorder.h"
 #include "tests/support/EngineTest.h"
+
+#include <gtest/gtest.h>
+#include <vector>
 
 using namespace engine;
 

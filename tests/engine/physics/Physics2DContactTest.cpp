@@ -1,13 +1,6 @@
 // 2D contacts: which pairs count, Enter / Stay / Exit across fixed steps (moving in and out, switching
 // colliders off mid-contact, destroying them), collision payloads with contact points and normals,
 // and messages to a compound body's object.
-#include <algorithm>
-#include <any>
-#include <functional>
-#include <gtest/gtest.h>
-#include <string>
-#include <vector>
-
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/BoxCollider2D.h"
@@ -17,6 +10,13 @@
 #include "engine/physics/Rigidbody2D.h"
 #include "tests/engine/physics/ContactRecorder.h"
 #include "tests/support/EngineTest.h"
+
+#include <algorithm>
+#include <any>
+#include <functional>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 using namespace engine;
 using physicstest::ContactRecorder;

@@ -1,9 +1,5 @@
 // 2D queries: every shape against one scene, over depth ranges and layer masks, in hit order; colliders
 // following their transforms and fields; the layer-name table.
-#include <gtest/gtest.h>
-#include <string>
-#include <vector>
-
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/BoxCollider2D.h"
@@ -13,6 +9,10 @@
 #include "engine/physics/PolygonCollider2D.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "tests/support/EngineTest.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 using namespace engine;
 

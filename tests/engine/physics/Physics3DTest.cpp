@@ -1,10 +1,5 @@
 // 3D physics: nearest and all ray hits over layer masks and distances, boxes and spheres under their
 // transforms, and contacts between oriented boxes and spheres with their collision payloads.
-#include <cmath>
-#include <gtest/gtest.h>
-#include <string>
-#include <vector>
-
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/BoxCollider.h"
@@ -13,6 +8,11 @@
 #include "engine/physics/SphereCollider.h"
 #include "tests/engine/physics/ContactRecorder.h"
 #include "tests/support/EngineTest.h"
+
+#include <cmath>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 using namespace engine;
 using physicstest::ContactRecorder;

@@ -1,17 +1,17 @@
 // Routines against the frame phases: where each wait resumes, nested routines, stopping (with what is
 // awaited, from inside, with the owner), scaled and real time, custom wait objects, step routines and
 // exceptions. Frames carry a counting object so that every test also proves no frame leaks.
-#include <gtest/gtest.h>
-#include <memory>
-#include <stdexcept>
-#include <string>
-#include <vector>
-
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/routine/RoutineScheduler.h"
 #include "tests/support/EngineTest.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
 
 using namespace engine;
 

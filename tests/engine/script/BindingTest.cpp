@@ -1,12 +1,12 @@
 // Class bindings: overload choice by argument types and the error for a wrong combination,
 // property errors, static members, nested enums and types, dotted namespaces, and calling instance
 // methods through the class table.
-#include <gmock/gmock.h>
-
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/script/ClassBuilder.h"
 #include "tests/engine/script/ScriptFixture.h"
+
+#include <gmock/gmock.h>
 
 using namespace engine;
 using testing::HasSubstr;

@@ -1,14 +1,14 @@
 // Lua functions held by C++: callback slots (released when cleared, overwritten, or when the state
 // closes), errors inside callbacks (logged with a traceback, the host goes on), and events that
 // scripts add to and remove from, cleared by name from C++.
-#include <gmock/gmock.h>
-#include <lua.hpp>
-
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/World.h"
 #include "engine/script/ScriptEvents.h"
 #include "tests/engine/script/ScriptFixture.h"
+
+#include <gmock/gmock.h>
+#include <lua.hpp>
 
 using namespace engine;
 using namespace engine::script;

@@ -1,8 +1,8 @@
 // The API reference generated from the registrations.
-#include <gmock/gmock.h>
-
 #include "engine/script/ClassBuilder.h"
 #include "tests/engine/script/ScriptFixture.h"
+
+#include <gmock/gmock.h>
 
 using namespace engine::script;
 using testing::HasSubstr;
@@ -56,7 +56,10 @@ TEST_F(ScriptTest, DumpApiListsEveryBoundClassWithItsMembers) {
     auto second = std::make_shared<Bindings>();
     second->Static("Extra", "Twice").StaticMethod("Two", [] { return 2; });
     std::string both = DumpApi({first, second});
-    EXPECT_THAT(both, HasSubstr("  static class Twice\n    static method One() -> number\n    static method Two() -> number\n"));
+    EXPECT_THAT(
+        both,
+        HasSubstr(
+            "  static class Twice\n    static method One() -> number\n    static method Two() -> number\n"));
     EXPECT_EQ(both.find("static class Twice"), both.rfind("static class Twice"));
 }
 

@@ -1,13 +1,13 @@
 // Engine objects in Lua: one userdata per object (identity, table keys), the type hierarchy,
 // reflected fields as properties, destroyed objects reading null with a clear error on use, and the
 // Object statics.
-#include <gmock/gmock.h>
-
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "tests/engine/script/ScriptFixture.h"
+
+#include <gmock/gmock.h>
 
 using namespace engine;
 using testing::HasSubstr;

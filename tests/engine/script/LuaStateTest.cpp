@@ -1,11 +1,11 @@
 // The Lua state: text-only loading on every entry point, require/dofile through the host's loader,
 // errors with traceback (non-string error objects included), cjson modules, print into the log,
 // closing, and the stack-effect guard.
-#include <gmock/gmock.h>
-#include <lua.hpp>
-
 #include "engine/script/ClassBuilder.h"
 #include "tests/engine/script/ScriptFixture.h"
+
+#include <gmock/gmock.h>
+#include <lua.hpp>
 
 using namespace engine;
 using namespace engine::script;
@@ -49,7 +49,8 @@ TEST_F(ScriptTest, PrecompiledChunksAreRefusedOnEveryEntryPoint) {
 
 TEST_F(ScriptTest, ScriptsGetNoForeignFunctionInterface) {
     EXPECT_THAT(ErrorOf("return require 'ffi'"), HasSubstr("module 'ffi' not found"));
-    ScriptResult r = lua.DoString("return ffi == nil and jit ~= nil and string.format('%d', 7) == '7'", "=libs", 1);
+    ScriptResult r =
+        lua.DoString("return ffi == nil and jit ~= nil and string.format('%d', 7) == '7'", "=libs", 1);
     ASSERT_TRUE(r) << r.Message();
     EXPECT_TRUE(lua_toboolean(lua.L(), -1));
     lua_pop(lua.L(), 1);

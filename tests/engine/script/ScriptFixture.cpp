@@ -1,11 +1,11 @@
 // The script test fixture and the test classes' bindings.
 #include "tests/engine/script/ScriptFixture.h"
 
-#include <lua.hpp>
-
 #include "engine/core/GameObject.h"
 #include "engine/script/ClassBuilder.h"
 #include "engine/script/bindings/CoreBindings.h"
+
+#include <lua.hpp>
 
 using namespace engine;
 using namespace engine::script;

@@ -3,17 +3,17 @@
 // run Lua snippets and read their results.
 #pragma once
 
-#include <functional>
-#include <map>
-#include <optional>
-#include <string>
-#include <vector>
-
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/script/LuaState.h"
 #include "engine/script/ScriptLoader.h"
 #include "tests/support/EngineTest.h"
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace scripttest {
 

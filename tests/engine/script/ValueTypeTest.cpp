@@ -1,9 +1,9 @@
 // Value types: operators, members and statics of vectors, quaternions, colours and rects; copies
 // versus fields written in place; Int64 arithmetic, comparisons, text and passing to C++.
-#include <gmock/gmock.h>
-
 #include "engine/core/GameObject.h"
 #include "tests/engine/script/ScriptFixture.h"
+
+#include <gmock/gmock.h>
 
 using namespace engine;
 using testing::HasSubstr;

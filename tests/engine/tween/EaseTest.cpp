@@ -1,7 +1,7 @@
 // Ease curves at fixed points, their end points, and the overshoot of Back and Elastic.
-#include <gtest/gtest.h>
-
 #include "engine/tween/Ease.h"
+
+#include <gtest/gtest.h>
 
 using namespace engine;
 

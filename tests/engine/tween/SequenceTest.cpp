@@ -1,16 +1,16 @@
 // Sequences: where Append, Join, Insert, intervals and callbacks place their entries, loops that
 // rewind the entries, entries chained on one value, nesting, and what may no longer be changed.
-#include <array>
-#include <gtest/gtest.h>
-#include <string>
-#include <vector>
-
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/tween/TransformTweens.h"
 #include "engine/tween/Tween.h"
 #include "tests/support/EngineTest.h"
+
+#include <array>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 using namespace engine;
 

@@ -1,11 +1,12 @@
 // Transform shortcuts: moves in world and local space, per axis, scale, rotations the short way and
 // beyond 360 degrees, the punch, DOKill, and the transform dying under its tweens.
-#include <gtest/gtest.h>
+#include "engine/tween/TransformTweens.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
-#include "engine/tween/TransformTweens.h"
 #include "tests/support/EngineTest.h"
+
+#include <gtest/gtest.h>
 
 using namespace engine;
 

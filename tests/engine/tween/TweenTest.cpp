@@ -1,14 +1,15 @@
 // Value tweens: timing from the frame after creation, the default ease, callbacks and their order,
 // kill with and without completing, loops, delay, unscaled time, relative and from, control, targets.
+#include "engine/tween/Tween.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
+#include "tests/support/EngineTest.h"
+
 #include <gtest/gtest.h>
 #include <stdexcept>
 #include <string>
 #include <vector>
-
-#include "engine/core/GameObject.h"
-#include "engine/core/Time.h"
-#include "engine/tween/Tween.h"
-#include "tests/support/EngineTest.h"
 
 using namespace engine;
 

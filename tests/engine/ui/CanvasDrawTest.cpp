@@ -1,8 +1,6 @@
 // Canvases reaching the screen: overlays in sorting order over the cameras' image, a camera canvas
 // drawn by its camera, a world-space canvas seen by a camera, and a mesh, material and texture handed
 // straight to a canvas renderer.
-#include <gtest/gtest.h>
-
 #include "UiTest.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
@@ -11,6 +9,8 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Texture2D.h"
 #include "engine/ui/CanvasRenderer.h"
+
+#include <gtest/gtest.h>
 
 using namespace engine;
 

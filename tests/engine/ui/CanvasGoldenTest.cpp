@@ -3,8 +3,6 @@
 // 1080 x 1920 and a 1080 x 2160 screen. It shows stretched and anchored rectangles, a sprite image
 // keeping its aspect, radial and horizontal fills, a raw image's UV rectangle, a slider, a button with
 // a label, wrapped text, and a canvas group at half alpha.
-#include <gtest/gtest.h>
-
 #include "UiTest.h"
 #include "engine/render/RenderSurface.h"
 #include "engine/render/RenderSystem.h"
@@ -17,6 +15,8 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "tests/support/GoldenImage.h"
+
+#include <gtest/gtest.h>
 
 using namespace engine;
 

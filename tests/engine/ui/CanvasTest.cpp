@@ -1,13 +1,13 @@
 // Canvases: scale factors of the canvas scaler, the layout of screen-space root canvases (overlay
 // and camera), nested canvases, and canvas groups combining down the hierarchy.
-#include <cmath>
-#include <gtest/gtest.h>
-
 #include "UiTest.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/RectTransformUtility.h"
+
+#include <cmath>
+#include <gtest/gtest.h>
 
 using namespace engine;
 

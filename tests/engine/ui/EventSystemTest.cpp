@@ -1,9 +1,9 @@
 // The event system: the events a tap, a press released elsewhere, a drag, hovering and the other
 // mouse buttons cause, where they are delivered, and what the event data says.
+#include "UiTest.h"
+
 #include <gtest/gtest.h>
 #include <stdexcept>
-
-#include "UiTest.h"
 
 using namespace engine;
 

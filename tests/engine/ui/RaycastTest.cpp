@@ -1,10 +1,10 @@
 // Graphic raycasts: top-most first within a canvas and across canvases, raycast targets, canvas
 // groups that block, and whether the mouse or each touch is over UI.
-#include <gtest/gtest.h>
-
 #include "UiTest.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/CanvasGroup.h"
+
+#include <gtest/gtest.h>
 
 using namespace engine;
 

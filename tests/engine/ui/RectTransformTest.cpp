@@ -1,10 +1,10 @@
 // Rect transforms: rectangles from anchors, pivot and size delta; local positions from anchored
 // positions; children following a parent's resize; offsets and corners; moves through the plain
 // transform API; replacing a plain transform; loading from an object tree.
-#include <gtest/gtest.h>
-
 #include "UiTest.h"
 #include "engine/core/ObjectTree.h"
+
+#include <gtest/gtest.h>
 
 using namespace engine;
 

@@ -1,15 +1,16 @@
 // Text: the built-in font, fonts from data (and data that is not a font), UTF-8 decoding, line
 // breaking, truncation and alignment, and rasterizing at the canvas's scale.
-#include <gtest/gtest.h>
+#include "engine/ui/Text.h"
 
 #include "UiTest.h"
 #include "engine/render/Texture2D.h"
 #include "engine/ui/BuiltinFontData.h"
 #include "engine/ui/CanvasRenderer.h"
 #include "engine/ui/Font.h"
-#include "engine/ui/Text.h"
 #include "engine/ui/TextLayout.h"
 #include "engine/ui/VertexHelper.h"
+
+#include <gtest/gtest.h>
 
 using namespace engine;
 

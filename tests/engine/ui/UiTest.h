@@ -2,10 +2,6 @@
 // anchors, an event system, and a component that records the UI events it receives.
 #pragma once
 
-#include <map>
-#include <string>
-#include <vector>
-
 #include "engine/core/GameObject.h"
 #include "engine/device/Device.h"
 #include "engine/input/InputSystem.h"
@@ -17,6 +13,10 @@
 #include "engine/ui/PointerEventData.h"
 #include "engine/ui/RectTransform.h"
 #include "tests/support/EngineTest.h"
+
+#include <map>
+#include <string>
+#include <vector>
 
 namespace uitest {
 

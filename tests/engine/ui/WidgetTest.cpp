@@ -1,7 +1,5 @@
 // Widgets: button clicks and colour tints, slider values, visuals and pointer dragging, filled image
 // geometry, and the UI tween shortcuts.
-#include <gtest/gtest.h>
-
 #include "UiTest.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteRenderer.h"
@@ -12,6 +10,8 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/SpriteRendererTweens.h"
 #include "engine/ui/UiTweens.h"
+
+#include <gtest/gtest.h>
 
 using namespace engine;
 

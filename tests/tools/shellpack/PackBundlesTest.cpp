@@ -1,11 +1,5 @@
 // `shellpack bundle`: a source tree with scripts, text, sidecars and deps.json packed into bundles
 // and a manifest, loaded back through the engine; source trees it must refuse; the command line.
-#include <cstdlib>
-#include <fstream>
-#include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
-#include <sys/wait.h>
-
 #include "engine/bundle/AssetBundle.h"
 #include "engine/bundle/AssetBundleManifest.h"
 #include "engine/bundle/AssetImporter.h"
@@ -13,6 +7,12 @@
 #include "engine/io/AtomicFile.h"
 #include "tests/support/EngineTest.h"
 #include "tools/shellpack/BundlePacker.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <sys/wait.h>
 
 using namespace engine;
 using Names = std::vector<std::string>;

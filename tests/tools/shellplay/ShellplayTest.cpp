@@ -1,12 +1,12 @@
 // The player as a user runs it: options, a headless run of the sample package with screenshots,
 // and clear failures for a bad command line or package.
+#include "tests/support/EngineTest.h"
+#include "tools/shellplay/PlayerOptions.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
-
-#include "tests/support/EngineTest.h"
-#include "tools/shellplay/PlayerOptions.h"
 
 namespace {
 
@@ -17,8 +17,9 @@ int RunPlayer(const std::string& args) {
 }
 
 TEST(ShellplayTest, ParsesTheDocumentedOptions) {
-    const char* argv[] = {"shellplay", "app", "--screen", "1080x1920", "--frames", "12", "--language",
-                          "ChineseSimplified", "--window", "--screenshot-every", "0.5", "--out", "shots"};
+    const char* argv[] = {
+        "shellplay",         "app",      "--screen",           "1080x1920", "--frames", "12",   "--language",
+        "ChineseSimplified", "--window", "--screenshot-every", "0.5",       "--out",    "shots"};
     std::string error;
     auto o = shellplay::ParsePlayerOptions(13, const_cast<char**>(argv), error);
     ASSERT_TRUE(o) << error;
@@ -49,7 +50,9 @@ TEST(ShellplayTest, ParsesTheDocumentedOptions) {
 TEST(ShellplayTest, RunsTheSamplePackageHeadlessAndWritesScreenshots) {
     shelltest::TempDir dir;
     std::string shots = dir / "shots";
-    EXPECT_EQ(RunPlayer(std::string(SAMPLE_APP_DIR) + " --frames 6 --data " + (dir / "data") + " --screenshot-every 0.01 --out " + shots), 0);
+    EXPECT_EQ(RunPlayer(std::string(SAMPLE_APP_DIR) + " --frames 6 --data " + (dir / "data") +
+                        " --screenshot-every 0.01 --out " + shots),
+              0);
     EXPECT_TRUE(std::filesystem::exists(shots + "/frame-0000.png"));
     EXPECT_EQ(RunPlayer(dir / "no-such-app"), 1);
     EXPECT_EQ(RunPlayer("--frames"), 2);
