@@ -215,6 +215,13 @@ private:
     TypeInfo& m_info;
 };
 
+// Registers T (and its bases) by name; repeated calls do nothing. Each module lists its types in
+// one Register…Types() function that the composition root calls.
+template <class T>
+void RegisterType() {
+    (void)T::StaticType();
+}
+
 } // namespace engine
 
 // In the class body: declares the type information of Class, derived from Base.
