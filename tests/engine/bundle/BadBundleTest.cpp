@@ -166,4 +166,19 @@ TEST_F(BadBundleTest, DamagedAssetDataIsReportedOnLoad) {
     EXPECT_NE(bundle->LoadAsset<TextAsset>("Small.txt"), nullptr);
 }
 
+TEST_F(BadBundleTest, DamagedStoredEntryOfTheSameLengthFailsItsCrc) {
+    std::vector<uint8_t> zip =
+        RawZip({{"bundle.json", IndexJson("stored.shell3d", "Note.txt", "Note.txt")}, {"Note.txt", "four"}});
+    size_t data = EntryDataOffset(zip, "Note.txt");
+    ASSERT_GT(data, 0u);
+    const size_t header = data - 30 - std::string("Note.txt").size();
+    ASSERT_EQ(zip[header + 8] | zip[header + 9] << 8, 0) << "the entry is stored without compression";
+    ASSERT_EQ(std::string(zip.begin() + data, zip.begin() + data + 4), "four");
+    zip[data] = 'F'; // same length, other bytes: only the CRC can tell
+    AssetBundle* bundle = AssetBundle::LoadFromMemory(std::move(zip));
+    ASSERT_NE(bundle, nullptr);
+    EXPECT_EQ(bundle->LoadAsset("Note.txt"), nullptr);
+    EXPECT_EQ(log.Count(LogType::Error, "the entry 'Note.txt' is damaged"), 1);
+}
+
 } // namespace

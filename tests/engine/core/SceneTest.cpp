@@ -214,4 +214,22 @@ TEST_F(SceneTest, MessagesReachHandlersAndQueuedOnesArriveOnTheMainLoop) {
     EXPECT_EQ(log.Count(LogType::Error), 0);
 }
 
+TEST_F(SceneTest, MessagesNeverReachAnInactiveObject) {
+    GameObject* parent = GameObject::Create("parent");
+    GameObject* go = GameObject::Create("[Receiver]");
+    go->transform().SetParent(&parent->transform());
+    auto* listener = go->AddComponent<Listener>();
+    go->SetActive(false);
+    EXPECT_FALSE(SendMessage(go, "OnPing", std::string("inactive")));
+    go->SetActive(true);
+    parent->SetActive(false);
+    EXPECT_FALSE(SendMessage(go, "OnPing", std::string("inactive parent")));
+    world->PostMessage("[Receiver]", "OnPing", "queued");
+    Frame();
+    EXPECT_TRUE(listener->got.empty()) << "got " << listener->got.size() << " messages";
+    parent->SetActive(true);
+    EXPECT_TRUE(SendMessage(go, "OnPing", std::string("active")));
+    EXPECT_EQ(listener->got, std::vector<std::string>{"active"});
+}
+
 } // namespace

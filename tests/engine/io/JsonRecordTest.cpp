@@ -123,6 +123,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ErrorCase{R"({"name": "x", "count": 1.5})", "'count'"},
                       ErrorCase{R"({"count": "5"})", "'count': expected an integer, got text"},
                       ErrorCase{R"({"count": 3000000000})", "'count'"},
+                      ErrorCase{R"({"count": -2147483649})", "'count': expected an integer in range"},
                       ErrorCase{R"({"stamp": 18446744073709551615})", "'stamp'"},
                       ErrorCase{R"({"flag": 1})", "'flag'"}, ErrorCase{R"({"name": 5})", "'name'"},
                       ErrorCase{R"({"ratio": "0.5"})", "'ratio'"},

@@ -8,6 +8,7 @@
 #include "engine/render/RenderSurface.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Texture2D.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/CanvasRenderer.h"
 
 #include <gtest/gtest.h>
@@ -52,6 +53,22 @@ TEST_F(CanvasDrawTest, OverlaysDrawOverCamerasInSortingOrder) {
     high->sortingOrder = -1;
     Frame();
     EXPECT_EQ(Pixel(50, 50), kBlue);
+}
+
+TEST_F(CanvasDrawTest, NestedCanvasGroupsMultiplyTheAlphaThatIsDrawn) {
+    MakeCamera(Color::Black());
+    Canvas* canvas = MakeCanvas("canvas");
+    GameObject* outer = MakeUi("outer", &canvas->gameObject(), {0, 0}, {1, 1}, {0, 0}, {0, 0});
+    GameObject* inner = MakeUi("inner", outer, {0, 0}, {1, 1}, {0, 0}, {0, 0});
+    MakeImage("white", inner, {50, 50}, {20, 20});
+    outer->AddComponent<CanvasGroup>()->alpha = 0.5f;
+    auto* innerGroup = inner->AddComponent<CanvasGroup>();
+    innerGroup->alpha = 0.4f;
+    Frame();
+    EXPECT_NEAR(Pixel(50, 50).r, 51, 1) << "white at 0.5 x 0.4 over black";
+    innerGroup->ignoreParentGroups = true;
+    Frame();
+    EXPECT_NEAR(Pixel(50, 50).r, 102, 1) << "an inner group that ignores its parents draws at its own 0.4";
 }
 
 TEST_F(CanvasDrawTest, CameraAndWorldCanvasesDrawThroughCameras) {
