@@ -3,7 +3,12 @@
 # .clang-format; --check reports the files that differ and fails instead of rewriting them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-mapfile -t files < <(git ls-files --cached --others --exclude-standard -- '*.cpp' '*.h' | while read -r f; do [ -f "$f" ] && echo "$f"; done)
+if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+  list() { git ls-files --cached --others --exclude-standard -- '*.cpp' '*.h'; }
+else # an exported tree: every source outside the build folders
+  list() { find . -path ./build -prune -o -type f \( -name '*.cpp' -o -name '*.h' \) -print | sed 's#^\./##'; }
+fi
+mapfile -t files < <(list | while read -r f; do [ -f "$f" ] && echo "$f"; done)
 [ ${#files[@]} -eq 0 ] && exit 0
 if [ "${1:-}" = "--check" ]; then
   bad=()

@@ -217,8 +217,7 @@ private:
 
 // Registers T (and its bases) by name; repeated calls do nothing. Each module lists its types in
 // one Register…Types() function that the composition root calls.
-template <class T>
-void RegisterType() {
+template <class T> void RegisterType() {
     (void)T::StaticType();
 }
 
