@@ -21,13 +21,14 @@ public:
     }
 
     // Prints "label: numerator / denominator = R.RRx" when both benchmarks ran; with perItem, also
-    // the two times divided by it (nanoseconds per item for benchmarks timed in nanoseconds).
+    // the two times divided by it (nanoseconds per item for benchmarks timed in nanoseconds). The
+    // denominator counts denominatorScale times (a run over that many times fewer items).
     void PrintRatio(const char* label, const std::string& numerator, const std::string& denominator,
-                    double perItem = 0) const {
+                    double perItem = 0, double denominatorScale = 1) const {
         auto n = m_times.find(numerator), d = m_times.find(denominator);
         if (n == m_times.end() || d == m_times.end() || d->second <= 0)
             return;
-        std::printf("  %-24s %.2fx", label, n->second / d->second);
+        std::printf("  %-24s %.2fx", label, n->second / (d->second * denominatorScale));
         if (perItem > 0)
             std::printf(" (%.1f against %.1f per item)", n->second / perItem, d->second / perItem);
         std::printf("\n");

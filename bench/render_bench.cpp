@@ -1,7 +1,9 @@
 // Speed of the software renderer against hand-written SSE loops doing the same blending over the same
 // pixels: a 720x1280 frame of 200 alpha-blended sprites rendered by a camera (with its clear), and a
-// 512x512 alpha-blend fill through immediate mode. After the runs the ratios (renderer time / loop
-// time) are printed. This file alone is compiled with SSE4.2; the engine is plain C++.
+// 512x512 alpha-blend fill through immediate mode. The fill's loop blends four pixels a step and is
+// checked bit-identical to the renderer's fill before the runs; the frame's loop blends one pixel a
+// step without filtering. After the runs the ratios (renderer time / loop time) are printed. This file
+// alone is compiled with SSE4.2; the engine is plain C++.
 #include "bench/RatioReporter.h"
 #include "engine/core/Clock.h"
 #include "engine/core/GameObject.h"
@@ -78,14 +80,6 @@ inline void BlendPremultiplied(uint32_t* dst, uint32_t src) {
     *dst = uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(out, zero)));
 }
 
-// dst = src * a + dst * (1 - a) (the fill blend).
-inline void BlendAlpha(uint32_t* dst, __m128i s, __m128i a, __m128i ia) {
-    __m128i zero = _mm_setzero_si128();
-    __m128i d = _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(*dst)), zero);
-    __m128i out = Div255(_mm_add_epi16(_mm_mullo_epi16(s, a), _mm_mullo_epi16(d, ia)));
-    *dst = uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(out, zero)));
-}
-
 uint32_t Premultiply(uint32_t p) {
     uint32_t a = p >> 24, out = a << 24;
     for (int c = 0; c < 3; ++c)
@@ -113,15 +107,28 @@ void ReferenceFrame(benchmark::State& state) {
     }
 }
 
+// The fill baseline: four pixels per step, dst = (src * a + dst * (255 - a) + 128) / 255 rounded as
+// the renderer rounds, checked bit-identical to the renderer's fill before the runs.
+void FillReference(std::vector<uint32_t>& target) {
+    const short colour[4] = {204, 77, 51, 153}; // (0.8, 0.3, 0.2, 0.6)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i ia = _mm_set1_epi16(short(255 - colour[3]));
+    const __m128i sa = _mm_mullo_epi16(_mm_setr_epi16(colour[0], colour[1], colour[2], colour[3], colour[0],
+                                                      colour[1], colour[2], colour[3]),
+                                       _mm_set1_epi16(colour[3]));
+    auto* p = reinterpret_cast<__m128i*>(target.data());
+    for (size_t i = 0; i < target.size() / 4; ++i) {
+        const __m128i d = _mm_loadu_si128(p + i);
+        const __m128i lo = Div255(_mm_add_epi16(sa, _mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), ia)));
+        const __m128i hi = Div255(_mm_add_epi16(sa, _mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), ia)));
+        _mm_storeu_si128(p + i, _mm_packus_epi16(lo, hi));
+    }
+}
+
 void ReferenceFill(benchmark::State& state) {
     std::vector<uint32_t> target(size_t(kFill) * kFill, 0xFF808080u);
-    const uint32_t colour[4] = {204, 77, 51, 153}; // (0.8, 0.3, 0.2, 0.6)
-    __m128i s =
-        _mm_setr_epi16(short(colour[0]), short(colour[1]), short(colour[2]), short(colour[3]), 0, 0, 0, 0);
-    __m128i a = _mm_set1_epi16(short(colour[3])), ia = _mm_set1_epi16(short(255 - colour[3]));
     for (auto _ : state) {
-        for (uint32_t& p : target)
-            BlendAlpha(&p, s, a, ia);
+        FillReference(target);
         benchmark::DoNotOptimize(target.data());
         benchmark::ClobberMemory();
     }
@@ -167,15 +174,17 @@ void RendererFrame(benchmark::State& state) {
     Device::Reset();
 }
 
-void RendererFill(benchmark::State& state) {
-    Log::SetStderr(false);
+// A 512x512 render texture cleared to mid grey, and the renderer's alpha-blended quad over it.
+struct FillTarget {
     Scene scene;
-    auto* target = scene.world->Create<RenderTexture>(kFill, kFill, 0, RenderTextureFormat::ARGB32);
-    auto* material = scene.world->Create<Material>("Unlit/VertexColor");
-    RenderTexture::SetActive(target);
-    GL::Clear(false, true, Color(0.5f, 0.5f, 0.5f, 1));
-    GL::LoadPixelMatrix(0, kFill, 0, kFill);
-    for (auto _ : state) {
+    RenderTexture* target = scene.world->Create<RenderTexture>(kFill, kFill, 0, RenderTextureFormat::ARGB32);
+    Material* material = scene.world->Create<Material>("Unlit/VertexColor");
+    FillTarget() {
+        RenderTexture::SetActive(target);
+        GL::Clear(false, true, Color(0.5f, 0.5f, 0.5f, 1));
+        GL::LoadPixelMatrix(0, kFill, 0, kFill);
+    }
+    void Fill() {
         material->SetPass(0);
         GL::Color(Color(0.8f, 0.3f, 0.2f, 0.6f));
         GL::Begin(GL::QUADS);
@@ -184,8 +193,34 @@ void RendererFill(benchmark::State& state) {
         GL::Vertex3(kFill, kFill, 0);
         GL::Vertex3(0, kFill, 0);
         GL::End();
-        benchmark::DoNotOptimize(target->Surface()->Color32());
     }
+    std::vector<uint32_t> Pixels() {
+        const uint32_t* pixels = target->Surface()->Color32();
+        return std::vector<uint32_t>(pixels, pixels + size_t(kFill) * kFill);
+    }
+};
+
+void RendererFill(benchmark::State& state) {
+    Log::SetStderr(false);
+    FillTarget fill;
+    for (auto _ : state) {
+        fill.Fill();
+        benchmark::DoNotOptimize(fill.target->Surface()->Color32());
+    }
+}
+
+// Both fills once over the same grey: the number of pixels that differ (0: bit-identical).
+size_t FillDifferences() {
+    Log::SetStderr(false);
+    FillTarget fill;
+    std::vector<uint32_t> grey = fill.Pixels();
+    fill.Fill();
+    FillReference(grey);
+    const std::vector<uint32_t> drawn = fill.Pixels();
+    size_t differ = 0;
+    for (size_t i = 0; i < grey.size(); ++i)
+        differ += grey[i] != drawn[i];
+    return differ;
 }
 
 BENCHMARK(ReferenceFrame)->Unit(benchmark::kMillisecond);
@@ -198,8 +233,13 @@ BENCHMARK(RendererFill)->Unit(benchmark::kMicrosecond);
 } // namespace
 
 int main(int argc, char** argv) {
+    const size_t differ = FillDifferences();
+    std::printf("fill baseline against the renderer: %s\n",
+                differ == 0 ? "bit-identical" : (std::to_string(differ) + " pixels differ").c_str());
     return RunWithRatios(argc, argv, [](const RatioReporter& r) {
-        std::printf("\nrenderer / SSE per-pixel loop (goals: frame 4.0x, fill 2.0x or less)\n");
+        std::printf(
+            "\nrenderer / SSE loops (goals: frame 3.0x, fill 1.5x or less; the fill loop does 4 pixels a "
+            "step, the frame loop 1)\n");
         r.PrintRatio("frame, off the grid", "RendererFrame/1", "ReferenceFrame");
         r.PrintRatio("frame, on the grid", "RendererFrame/0", "ReferenceFrame");
         r.PrintRatio("alpha-blend fill", "RendererFill", "ReferenceFill");

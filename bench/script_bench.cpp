@@ -1,7 +1,7 @@
 // The cost of calls through the script bindings against plain lua_CFunctions that do the same work
 // in the same run: a method with a value argument (t:SetLocalPosition(v)), a value-type operator
 // (a + b on Vector3), and a property getter (t.childCount). Each pair runs with the JIT on and in
-// the interpreter (as on devices without a JIT); after the run the ratios are printed (goal: 2x or
+// the interpreter (as on devices without a JIT); after the run the ratios are printed (goal: 1.5x or
 // less). Main thread; one world and one Lua state for the whole program.
 #include "bench/RatioReporter.h"
 #include "engine/core/Clock.h"
@@ -153,7 +153,7 @@ SCRIPT_BENCH(bound_getter);
 
 int main(int argc, char** argv) {
     return RunWithRatios(argc, argv, [](const RatioReporter& r) {
-        std::printf("\nbound / plain (goal: 2.0x or less)\n");
+        std::printf("\nbound / plain (goal: 1.5x or less)\n");
         for (const char* kind : {"method", "operator", "getter"})
             for (const char* jit : {"1", "0"}) {
                 std::string suffix = std::string(kind) + "/jit:" + jit;

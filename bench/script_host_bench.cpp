@@ -1,11 +1,9 @@
 // The cost of the script host's per-frame dispatch: one "UpdateBeat" tick of the per-frame driver
 // (the real LuaManager with the sample app's support scripts) to 1,000 script subscribers, against
-// 1,000 calls of a plain lua_CFunction doing the same work (counting: an upvalue in Lua, a variable
-// in C++) from a Lua loop, measured in the same run. Each runs with the JIT on and in the interpreter;
-// after the run the per-call ratio is printed (goal: 2x or less). The subscribers are called by the
-// support script's dispatch loop, so under the JIT a call costs a compiled Lua call; the interpreter
-// pays a full Lua call per subscriber, which no Lua-side event list avoids. Main thread; one world
-// and one host for the program.
+// the same 1,000 closures called with the same two arguments from a plain Lua loop (entered from C++
+// as the driver is), measured in the same run. Each runs with the JIT on and in the interpreter;
+// after the run the per-call ratio is printed (goal: 1.2x or less). Main thread; one world and one
+// host for the program.
 #include "bench/RatioReporter.h"
 #include "engine/bundle/BundleWriter.h"
 #include "engine/core/Clock.h"
@@ -29,13 +27,6 @@
 namespace {
 
 constexpr int kSubscribers = 1000;
-
-double g_plainCount = 0;
-
-int PlainCount(lua_State*) {
-    g_plainCount += 1;
-    return 0;
-}
 
 std::string ReadText(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -73,23 +64,46 @@ struct Fixture {
         std::filesystem::create_directories(folder / "main");
         std::ofstream(folder / "main" / "Main.lua") << "local N = " << kSubscribers << R"lua(
 local count = 0
+local subscribers = {}
 function Main()
-  for i = 1, N do UpdateBeat:Add(function() count = count + 1 end) end
+  for i = 1, N do
+    subscribers[i] = function() count = count + 1 end
+    UpdateBeat:Add(subscribers[i])
+  end
 end
-function PlainLoop(f)
-  for i = 1, N do f() end
+function Count() return count end
+function PlainLoop(a, b)
+  local subscribers = subscribers
+  for i = 1, N do subscribers[i](a, b) end
 end
 )lua";
         Pack(root, "lua_comm", folder / "main");
         world = std::make_unique<engine::World>(std::make_unique<engine::ManualClock>());
+        // No script time limit: with it the JIT stays off, and the pairs compare both modes.
+        shell::LuaManager::SetScriptTimeLimit(0);
         host = shell::LuaManager::Instance();
         if (!host || !host->Looper())
             std::abort();
-        lua_register(host->Lua()->L(), "PlainCount", PlainCount);
+        // Both sides do the same work: each calls every subscriber once.
+        const double before = Count();
+        host->Looper()->Update();
+        const double dispatched = Count();
+        (void)host->Lua()->DoString("PlainLoop(0.016, 0.016)");
+        if (dispatched - before != kSubscribers || Count() - dispatched != kSubscribers)
+            std::abort();
     }
     ~Fixture() {
         world.reset();
         std::filesystem::remove_all(folder);
+    }
+
+    double Count() {
+        lua_State* L = host->Lua()->L();
+        lua_getglobal(L, "Count");
+        lua_call(L, 0, 1);
+        const double count = lua_tonumber(L, -1);
+        lua_pop(L, 1);
+        return count;
     }
 };
 
@@ -113,30 +127,33 @@ void BM_update_beat_dispatch(benchmark::State& state) {
 }
 BENCHMARK(BM_update_beat_dispatch)->ArgName("jit")->Arg(1)->Arg(0);
 
-void BM_plain_cfunction_calls(benchmark::State& state) {
+void BM_plain_closure_calls(benchmark::State& state) {
     Fixture& f = Shared();
     engine::script::LuaState& lua = *f.host->Lua();
     SetJit(lua, state.range(0) != 0);
     lua_State* L = lua.L();
     for (auto _ : state) {
         lua_getglobal(L, "PlainLoop");
-        lua_getglobal(L, "PlainCount");
-        if (!lua.Call(1, 0).LogIfError())
+        lua_pushnumber(L, 1.0 / 60);
+        lua_pushnumber(L, 1.0 / 60);
+        if (!lua.Call(2, 0).LogIfError())
             state.SkipWithError("the loop failed");
     }
     state.SetItemsProcessed(state.iterations() * kSubscribers);
     SetJit(lua, true);
 }
-BENCHMARK(BM_plain_cfunction_calls)->ArgName("jit")->Arg(1)->Arg(0);
+BENCHMARK(BM_plain_closure_calls)->ArgName("jit")->Arg(1)->Arg(0);
 
 } // namespace
 
 int main(int argc, char** argv) {
     return RunWithRatios(argc, argv, [](const RatioReporter& r) {
-        std::printf("\nUpdateBeat subscriber call / plain lua_CFunction call (goal: 2.0x or less)\n");
+        std::printf(
+            "\nUpdateBeat subscriber call / the same closure called from a plain Lua loop (goal: 1.2x or "
+            "less)\n");
         for (const char* jit : {"1", "0"})
             r.PrintRatio(*jit == '1' ? "jit" : "interpreter",
                          std::string("BM_update_beat_dispatch/jit:") + jit,
-                         std::string("BM_plain_cfunction_calls/jit:") + jit, kSubscribers);
+                         std::string("BM_plain_closure_calls/jit:") + jit, kSubscribers);
     });
 }

@@ -31,6 +31,10 @@ std::shared_ptr<NativeBridge> NativeBridge::Install(std::shared_ptr<NativeBridge
     return bridge;
 }
 
+bool NativeBridge::IsInstalled() {
+    return dynamic_cast<NullNativeBridge*>(Installed().get()) == nullptr;
+}
+
 NativeResult NullNativeBridge::Call(const NativeTarget&, const std::string&, NativeType result,
                                     const std::vector<NativeArg>&) {
     switch (result) {
@@ -67,7 +71,9 @@ std::string NativeString(const NativeResult& result) {
 
 bool IsServiceDevice() {
     engine::RuntimePlatform platform = engine::Device::Platform();
-    return platform == engine::RuntimePlatform::Android || platform == engine::RuntimePlatform::IPhonePlayer;
+    bool mobile =
+        platform == engine::RuntimePlatform::Android || platform == engine::RuntimePlatform::IPhonePlayer;
+    return mobile && NativeBridge::IsInstalled();
 }
 
 } // namespace shell

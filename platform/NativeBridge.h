@@ -5,6 +5,8 @@
 // The bridge holds no app state; main thread.
 #pragma once
 
+#include "engine/io/StringMap.h"
+
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -16,7 +18,7 @@
 namespace shell {
 
 // Text-to-text maps as the native side receives them (a java.util.HashMap), in key order.
-using StringMap = std::map<std::string, std::string>;
+using StringMap = engine::StringMap;
 
 // Argument values, in the native types: boolean, int, long, float, String, HashMap.
 using NativeArg = std::variant<bool, int32_t, int64_t, float, std::string, StringMap>;
@@ -54,6 +56,8 @@ public:
     static NativeBridge& Current();
     // Installs a bridge for the whole process (null puts the null bridge back); returns the previous.
     static std::shared_ptr<NativeBridge> Install(std::shared_ptr<NativeBridge> bridge);
+    // Whether a bridge other than the null bridge is installed.
+    static bool IsInstalled();
 };
 
 // The bridge of a process without a native SDK: calls nothing and answers the result type's default
@@ -71,7 +75,8 @@ int64_t NativeLong(const NativeResult& result);
 float NativeFloat(const NativeResult& result);
 std::string NativeString(const NativeResult& result);
 
-// The device test of the service façades: the runtime platform is Android or iOS.
+// The device test of the service façades: the runtime platform is Android or iOS and a native bridge
+// is installed (a device without its native SDK answers the off-device defaults, not null results).
 bool IsServiceDevice();
 
 } // namespace shell

@@ -13,4 +13,14 @@ void NewsBlastScript::SetGameObjectNameForNB(const std::string& gameObjectName) 
         OrbInternalAdapter::getInstance()->setGameObjName(gameObjectName);
 }
 
+void NewsBlastScript::StartNews(bool) {
+    if (IsServiceDevice())
+        OrbInternalAdapter::getInstance()->doNewsBlast();
+}
+
+void NewsBlastScript::CancelShowNewsBlast() {
+    if (IsServiceDevice())
+        OrbInternalAdapter::getInstance()->cancelShowNewsBlast();
+}
+
 } // namespace shell

@@ -1,6 +1,6 @@
-// The news pop-up façade: on a device (Android or iOS) each operation forwards to the native adapter;
-// elsewhere it does nothing and answers its fixed default. Created by the plugin manager
-// (or by scripts); main thread.
+// The news pop-up façade: on a device (Android or iOS) each operation forwards to the native
+// internal-services adapter; elsewhere it does nothing. Keeps no state. Created by the plugin
+// manager (or by scripts); main thread.
 #pragma once
 
 #include "engine/core/Object.h"
@@ -14,6 +14,9 @@ class NewsBlastScript final : public engine::Object {
 public:
     // Names the scene object that receives the native callbacks.
     void SetGameObjectNameForNB(const std::string& gameObjectName);
+    // The flag is not passed on.
+    void StartNews(bool isDebugMode);
+    void CancelShowNewsBlast();
 };
 
 } // namespace shell

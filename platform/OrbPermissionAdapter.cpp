@@ -1,4 +1,4 @@
-// Native permission manager calls: each operation is one call on the manager's singleton.
+// Native calls of the permission manager: each operation is one call on the manager's singleton.
 #include "platform/OrbPermissionAdapter.h"
 
 #include "platform/AndroidHelper.h"
@@ -17,6 +17,9 @@ NativeResult OrbPermissionAdapter::Call(const char* method, NativeType result,
 
 void OrbPermissionAdapter::setGameObjectName(const std::string& name) {
     Call(_methodSetGameObjectName, NativeType::Void, {name});
+}
+void OrbPermissionAdapter::requestRuntimePermissions(int32_t requestCode, int64_t permission) {
+    Call(_methodRequestRuntimePermissionsForShell3D, NativeType::Void, {requestCode, permission});
 }
 
 } // namespace shell

@@ -13,4 +13,18 @@ void RateToolScript::SetGameObjectNameForRT(const std::string& gameObjectName) {
         OrbInternalAdapter::getInstance()->setGameObjName(gameObjectName);
 }
 
+void RateToolScript::RateForID(const std::string&, const std::string&) {
+    if (IsServiceDevice())
+        OrbInternalAdapter::getInstance()->rateUs();
+}
+
+bool RateToolScript::HasRated() {
+    return IsServiceDevice() && OrbInternalAdapter::getInstance()->isRated();
+}
+
+void RateToolScript::OpenUrl(const std::string& url) {
+    if (IsServiceDevice())
+        OrbInternalAdapter::getInstance()->openUrl(url);
+}
+
 } // namespace shell

@@ -1,6 +1,6 @@
-// The rating façade: on a device (Android or iOS) each operation forwards to the native adapter;
-// elsewhere it does nothing and answers its fixed default. Created by the plugin manager
-// (or by scripts); main thread.
+// The rating façade: on a device (Android or iOS) each operation forwards to the native
+// internal-services adapter; elsewhere it does nothing and answers its fixed default. Keeps no state.
+// Created by the plugin manager (or by scripts); main thread.
 #pragma once
 
 #include "engine/core/Object.h"
@@ -14,6 +14,11 @@ class RateToolScript final : public engine::Object {
 public:
     // Names the scene object that receives the native callbacks.
     void SetGameObjectNameForRT(const std::string& gameObjectName);
+    // Opens the native rating prompt; both arguments are not passed on.
+    void RateForID(const std::string& id, const std::string& alterMessage);
+    // Whether the user has rated the app; false off a device.
+    bool HasRated();
+    void OpenUrl(const std::string& url);
 };
 
 } // namespace shell

@@ -17,10 +17,11 @@ void LuaBehaviour::Awake() {
     LuaManager* manager = BeginAwake();
     if (!manager)
         return;
+    // Awake reports a script error as its exception.
     if (useRequireLua)
-        manager->RequireFile(luaPath);
+        manager->RequireFile(luaPath).ThrowIfError();
     else
-        manager->DoFile(luaPath);
+        manager->DoFile(luaPath).ThrowIfError();
     engine::script::LuaRef awake = manager->GetFunction(_name + ".Awake");
     if (!awake)
         return;

@@ -61,9 +61,11 @@ void LuaComponent::Awake() {
     engine::script::LuaState& state = *manager->Lua();
     engine::script::LuaRef classTable;
     if (useRequireLua) {
-        classTable = manager->RequireFile(luaPath);
+        auto required = manager->RequireFile(luaPath);
+        required.ThrowIfError(); // Awake reports a script error as its exception
+        classTable = required.Value();
     } else {
-        manager->DoFile(luaPath);
+        manager->DoFile(luaPath).ThrowIfError();
         classTable = GlobalTable(state, _name);
     }
     if (!classTable)

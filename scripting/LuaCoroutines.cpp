@@ -4,6 +4,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/log/Log.h"
+#include "engine/script/LuaRef.h"
 #include "engine/script/ScriptError.h"
 
 #include <cstdio>
@@ -162,6 +163,8 @@ void LuaCoroutines::Resume(lua_State* co, uint64_t generation) {
         m_waiting.erase(it);
         return;
     }
+    // An outermost call from the host: counted for the re-entry limit and timed by the watchdog.
+    engine::script::detail::CallScope scope(co);
     ++m_resuming;
     int status = lua_resume(co, 0);
     --m_resuming;

@@ -2,8 +2,9 @@
 #include "scripting/LuaLoader.h"
 
 #include "engine/bundle/TextAsset.h"
-#include "engine/device/Device.h"
+#include "engine/device/DataLocations.h"
 #include "engine/io/Folders.h"
+#include "engine/io/Text.h"
 
 #include <filesystem>
 #include <fstream>
@@ -15,14 +16,6 @@ namespace {
 
 constexpr std::string_view kBundleFolder = "lua/";
 constexpr std::string_view kBundleSuffix = ".shell3d";
-
-std::string Lower(std::string_view text) {
-    std::string out(text);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
 
 // "./Comm/Main.lua" and "/Comm/Main.lua" name "Comm/Main.lua".
 std::string_view Trimmed(std::string_view fileName) {
@@ -55,9 +48,7 @@ LuaLoader::~LuaLoader() {
 }
 
 std::string LuaLoader::DataRoot() {
-    if (engine::Device::IsMobile())
-        return engine::AppFolders::PersistentDataPath() + "/";
-    return engine::AppFolders::StreamingAssetsPath() + "/";
+    return engine::DataLocations::DataPath();
 }
 
 std::string LuaLoader::BundleKeyOf(std::string_view fileName) {
@@ -65,7 +56,7 @@ std::string LuaLoader::BundleKeyOf(std::string_view fileName) {
     size_t slash = fileName.rfind('/');
     if (slash == std::string_view::npos)
         return "lua";
-    std::string key = "lua_" + Lower(fileName.substr(0, slash));
+    std::string key = "lua_" + engine::text::Lower(fileName.substr(0, slash));
     for (char& c : key)
         if (c == '/')
             c = '_';
@@ -82,7 +73,7 @@ std::string LuaLoader::AssetNameOf(std::string_view fileName) {
 }
 
 std::string LuaLoader::KeyOfBundleName(std::string_view bundleName) {
-    std::string key = Lower(bundleName);
+    std::string key = engine::text::Lower(bundleName);
     if (std::string_view(key).starts_with(kBundleFolder))
         key.erase(0, kBundleFolder.size());
     if (std::string_view(key).ends_with(kBundleSuffix))
@@ -91,7 +82,7 @@ std::string LuaLoader::KeyOfBundleName(std::string_view bundleName) {
 }
 
 void LuaLoader::AddBundle(const std::string& bundleName) {
-    std::string relative = Lower(bundleName);
+    std::string relative = engine::text::Lower(bundleName);
     std::string path = DataRoot() + relative;
     if (!IsFile(path)) {
         path = engine::AppFolders::PersistentDataPath() + "/" + relative;

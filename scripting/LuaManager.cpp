@@ -11,7 +11,6 @@
 #include "scripting/LuaLoader.h"
 #include "scripting/LuaLooper.h"
 #include "scripting/LuaValues.h"
-#include "scripting/bindings/ScriptBindings.h"
 
 #include <lua.hpp>
 
@@ -30,9 +29,13 @@ std::string ModuleName(std::string_view fileName) {
     return name;
 }
 
+HostBindings& InstalledBindings() {
+    static HostBindings bindings;
+    return bindings;
+}
+
 // What Close hands to the next frame when Lua code is still running: destroyed in this order.
 struct RetiredHost {
-    std::unique_ptr<LuaLoader> loader;
     std::unique_ptr<engine::script::LuaState> lua;
     std::unique_ptr<LuaCoroutines> coroutines;
 };
@@ -53,6 +56,27 @@ const std::vector<std::string>& LuaManager::StartBundles() {
         "lua/lua_comm.shell3d",
     };
     return bundles;
+}
+
+void LuaManager::SetBindings(HostBindings bindings) {
+    InstalledBindings() = std::move(bindings);
+}
+
+const HostBindings& LuaManager::Bindings() {
+    return InstalledBindings();
+}
+
+static double& TimeLimit() {
+    static double seconds = LuaManager::kDefaultScriptTimeLimit;
+    return seconds;
+}
+
+void LuaManager::SetScriptTimeLimit(double seconds) {
+    TimeLimit() = seconds;
+}
+
+double LuaManager::ScriptTimeLimit() {
+    return TimeLimit();
 }
 
 LuaManager::LuaManager() = default;
@@ -76,13 +100,15 @@ void LuaManager::Create() {
     if (!_lua->IsOpen())
         throw engine::script::ScriptError("the Lua state could not be opened");
     _lua->SetLoader(_loader.get());
+    _lua->SetWatchdog(ScriptTimeLimit());
     _lua->LoadJsonModules().ThrowIfError();
     lua_settop(_lua->L(), 0);
-    for (const auto& bindings : ScriptBindings())
+    for (const auto& bindings : Bindings())
         _lua->Install(bindings).ThrowIfError();
     m_coroutines = std::make_unique<LuaCoroutines>(*this);
     m_coroutines->Register(_lua->L());
-    InitStart();
+    if (!InitStart())
+        return; // a start script destroyed this manager: nothing of it may be touched
     m_sceneLoadedListener = engine::World::Current().Scenes().SceneLoaded().Add(
         [this](engine::Scene& scene, engine::LoadSceneMode mode) {
             if (mode == engine::LoadSceneMode::Single)
@@ -90,22 +116,30 @@ void LuaManager::Create() {
         });
 }
 
-void LuaManager::InitStart() {
+bool LuaManager::InitStart() {
     _loader->AddSearchPath(LuaLoader::DataRoot() + "lua");
     for (const std::string& bundle : StartBundles())
         _loader->AddBundle(bundle);
+    engine::HandleBase self(this);
     engine::script::ScriptResult support = _lua->Require(kSupportModule);
+    if (!self.IsAlive())
+        return false;
     if (support)
         lua_pop(_lua->L(), 1);
     support.ThrowIfError();
-    DoFile(kMainScript);
+    DoFile(kMainScript).ThrowIfError(); // Awake reports a start that failed as its exception
+    if (!self.IsAlive())
+        return false;
     if (engine::script::LuaRef main = GetFunction("Main", false))
         CallLua(*_lua, main);
+    if (!self.IsAlive() || !_lua)
+        return false;
     LuaLooper* looper = gameObject().AddComponent<LuaLooper>();
     if (looper) {
         looper->SetState(_lua.get());
         _loop = engine::Handle<LuaLooper>(looper);
     }
+    return true;
 }
 
 void LuaManager::OnLevelWasLoaded(const std::string& sceneName) {
@@ -124,16 +158,18 @@ void LuaManager::OnLevelWasLoaded(const std::string& sceneName) {
     }
 }
 
-void LuaManager::DoFile(const std::string& fileName) {
+engine::script::ScriptResult LuaManager::DoFile(const std::string& fileName) {
     if (!_lua)
-        throw engine::script::ScriptError("DoFile('" + fileName + "'): the Lua manager is closed");
-    _lua->DoFile(fileName).ThrowIfError();
+        return engine::script::ScriptError("DoFile('" + fileName + "'): the Lua manager is closed");
+    return _lua->DoFile(fileName);
 }
 
-engine::script::LuaRef LuaManager::RequireFile(const std::string& fileName) {
+engine::script::ScriptValue<engine::script::LuaRef> LuaManager::RequireFile(const std::string& fileName) {
     if (!_lua)
-        throw engine::script::ScriptError("RequireFile('" + fileName + "'): the Lua manager is closed");
-    _lua->Require(ModuleName(fileName)).ThrowIfError();
+        return engine::script::ScriptError("RequireFile('" + fileName + "'): the Lua manager is closed");
+    engine::script::ScriptResult required = _lua->Require(ModuleName(fileName));
+    if (!required)
+        return *required.Error();
     lua_State* L = _lua->L();
     engine::script::LuaRef module =
         lua_istable(L, -1) ? engine::script::LuaRef::FromStack(L, -1) : engine::script::LuaRef();
@@ -141,37 +177,42 @@ engine::script::LuaRef LuaManager::RequireFile(const std::string& fileName) {
     return module;
 }
 
-void LuaManager::DoLuaString(std::string_view data, std::string_view chunkName) {
+engine::script::ScriptResult LuaManager::DoLuaString(std::string_view data, std::string_view chunkName) {
     if (!_lua)
-        throw engine::script::ScriptError("DoLuaString: the Lua manager is closed");
-    _lua->DoString(data, chunkName).ThrowIfError();
+        return engine::script::ScriptError("DoLuaString: the Lua manager is closed");
+    return _lua->DoString(data, chunkName);
 }
 
-std::optional<std::vector<std::any>> LuaManager::CallFunction(std::string_view funcName,
-                                                              const std::vector<std::any>& args) {
+engine::script::ScriptValue<std::optional<std::vector<std::any>>>
+LuaManager::CallFunction(std::string_view funcName, const std::vector<std::any>& args) {
     if (!_lua || !_lua->IsOpen())
-        return std::nullopt;
+        return std::optional<std::vector<std::any>>();
     engine::script::LuaRef fn = GetFunction(funcName);
     if (!fn)
-        return std::nullopt;
+        return std::optional<std::vector<std::any>>();
     lua_State* L = _lua->L();
     if (!lua_checkstack(L, static_cast<int>(args.size()) + 4))
-        throw engine::script::ScriptError("CallFunction: too many arguments");
+        return engine::script::ScriptError("CallFunction: too many arguments");
     int top = lua_gettop(L);
     fn.Push(L);
     try {
         for (const std::any& arg : args)
             PushAny(L, arg);
-    } catch (...) {
+    } catch (const engine::script::ScriptError& e) { // a value Lua cannot hold
         lua_settop(L, top);
-        throw;
+        return e;
+    } catch (const std::exception& e) {
+        lua_settop(L, top);
+        return engine::script::ScriptError(e.what());
     }
-    _lua->Call(static_cast<int>(args.size()), LUA_MULTRET).ThrowIfError();
+    engine::script::ScriptResult called = _lua->Call(static_cast<int>(args.size()), LUA_MULTRET);
+    if (!called)
+        return *called.Error();
     std::vector<std::any> results;
     for (int i = top + 1; i <= lua_gettop(L); ++i)
         results.push_back(ToAny(L, i));
     lua_settop(L, top);
-    return results;
+    return std::optional<std::vector<std::any>>(std::move(results));
 }
 
 void LuaManager::LuaGC() {
@@ -216,9 +257,13 @@ void LuaManager::Close() {
             engine::DestroyImmediate(looper);
     }
     _loop = {};
+    // The Lua bundles go at once, even under a running script: a host started right after this one
+    // registers bundles of the same names.
+    if (_lua)
+        _lua->SetLoader(nullptr);
+    _loader.reset();
     if (running) {
         auto retired = std::make_shared<RetiredHost>();
-        retired->loader = std::move(_loader);
         retired->lua = std::move(_lua);
         retired->coroutines = std::move(m_coroutines);
         engine::World::Current().MainThread().Post([retired] {});
@@ -226,7 +271,6 @@ void LuaManager::Close() {
     }
     m_coroutines.reset();
     _lua.reset();
-    _loader.reset();
 }
 
 void LuaManager::OnDestroy() {

@@ -9,8 +9,10 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Singleton.h"
+#include "engine/script/Bindings.h"
 #include "engine/script/LuaRef.h"
 #include "engine/script/LuaState.h"
+#include "engine/script/ScriptError.h"
 
 #include <any>
 #include <memory>
@@ -25,6 +27,9 @@ class LuaCoroutines;
 class LuaLoader;
 class LuaLooper;
 
+// The class bindings every state of the host installs, in this order.
+using HostBindings = std::vector<std::shared_ptr<const engine::script::Bindings>>;
+
 class LuaManager final : public engine::Behaviour, public engine::Singleton<LuaManager> {
     SHELL_OBJECT(LuaManager, Behaviour)
 public:
@@ -38,6 +43,18 @@ public:
     LuaManager();
     ~LuaManager() override;
 
+    // The class bindings the next states install; the composition root hands them over once at
+    // start, before the first host is created (the host itself names no module above it).
+    static void SetBindings(HostBindings bindings);
+    static const HostBindings& Bindings();
+
+    // A call from the host into scripts (Main, an Update beat, a callback) that has not returned
+    // after this many seconds is stopped with a script error naming the chunk; applies to states
+    // created afterwards (0: no limit).
+    static constexpr double kDefaultScriptTimeLimit = 10;
+    static void SetScriptTimeLimit(double seconds);
+    static double ScriptTimeLimit();
+
     // The state (null once closed).
     engine::script::LuaState* Lua() const { return _lua.get(); }
     LuaLoader* Loader() const { return _loader.get(); }
@@ -45,23 +62,27 @@ public:
     LuaCoroutines* Coroutines() const { return m_coroutines.get(); }
     bool IsClosed() const { return !_lua; }
 
-    // Loads and runs a script through the loader (every time). Throws ScriptError.
-    void DoFile(const std::string& fileName);
-    // Runs the script as a module (once per state) and returns the table it returns (empty when it
+    // The script entry points report a failure (a Lua error, a closed host) as the result's error,
+    // never by throwing; the caller logs it, raises it or goes on.
+
+    // Loads and runs a script through the loader (every time).
+    engine::script::ScriptResult DoFile(const std::string& fileName);
+    // Runs the script as a module (once per state) and gives the table it returns (empty when it
     // returns something else). "Game/Player", "Game/Player.lua" and "Game.Player" are one module.
-    // Throws ScriptError.
-    engine::script::LuaRef RequireFile(const std::string& fileName);
-    // Runs Lua source under the chunk name. Throws ScriptError.
-    void DoLuaString(std::string_view data, std::string_view chunkName = "=DoLuaString");
-    // Calls the global function at the dotted name with the values of args and returns all its
-    // results; nothing (with the miss logged) when there is no such function. Throws ScriptError.
-    std::optional<std::vector<std::any>> CallFunction(std::string_view funcName,
-                                                      const std::vector<std::any>& args = {});
+    engine::script::ScriptValue<engine::script::LuaRef> RequireFile(const std::string& fileName);
+    // Runs Lua source under the chunk name.
+    engine::script::ScriptResult DoLuaString(std::string_view data,
+                                             std::string_view chunkName = "=DoLuaString");
+    // Calls the global function at the dotted name with the values of args and gives all its
+    // results; nothing (with the miss logged) when there is no such function or the host is closed.
+    engine::script::ScriptValue<std::optional<std::vector<std::any>>>
+    CallFunction(std::string_view funcName, const std::vector<std::any>& args = {});
     // A full garbage-collection cycle.
     void LuaGC();
     // Shuts the host down: the scene-loaded subscription, the coroutines, the driver, the state and
-    // the loader (its bundles unloaded). Called while Lua code runs (a script closing the host), the
-    // state and loader are disposed of on the next frame instead, after the script has returned.
+    // the loader (its bundles unloaded with the objects loaded from them, at once in every case).
+    // Called while Lua code runs (a script closing the host), the state is disposed of on the next
+    // frame instead, after the script has returned; until then it reads no more scripts.
     void Close();
 
     // The global function at the dotted name, or an empty reference; logs "Lua function <name> not
@@ -76,7 +97,7 @@ public:
 
 private:
     void Create();
-    void InitStart();
+    bool InitStart(); // false when a start script destroyed this manager
     void OnLevelWasLoaded(const std::string& sceneName);
     void Unsubscribe();
 

@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <typeinfo>
+#include <vector>
 
 namespace shell {
 
@@ -57,6 +58,10 @@ void PushAny(lua_State* L, const std::any& value) {
         PushIf<engine::Color>(L, value))
         return;
     if (PushIf<engine::Collision2D>(L, value) || PushIf<engine::Collision>(L, value))
+        return;
+    // Arrays of objects (the colliders of a hover or a drop) as Lua arrays.
+    if (PushIf<std::vector<engine::Collider2D*>>(L, value) ||
+        PushIf<std::vector<engine::GameObject*>>(L, value) || PushIf<std::vector<engine::Object*>>(L, value))
         return;
     if (PushObjectIf<engine::Object>(L, value) || PushObjectIf<engine::GameObject>(L, value) ||
         PushObjectIf<engine::Component>(L, value) || PushObjectIf<engine::Collider2D>(L, value) ||

@@ -14,7 +14,8 @@ namespace shell {
 // Pushes the value: nothing as nil; bool; integers and floating-point numbers as numbers; strings;
 // engine objects (pointers and handles) as their userdata; a LuaRef as its value; 2D and 3D contacts
 // as tables {collider, otherCollider | thisCollider, rigidbody, otherRigidbody, gameObject,
-// contacts = {{point, normal, separation}}}. Other types raise ScriptError naming the type.
+// contacts = {{point, normal, separation}}}; arrays of 2D colliders, scene objects or objects as Lua
+// arrays. Other types raise ScriptError naming the type.
 void PushAny(lua_State* L, const std::any& value);
 // Pushes the payload as the arguments of an event function and returns how many it pushed: a render
 // image pair is two arguments (source, destination), nothing is none, anything else one.

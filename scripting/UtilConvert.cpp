@@ -1,6 +1,8 @@
 // Util conversions, random numbers, identifiers and time stamps. Numbers round under the default
 // (to nearest, ties to even) rounding mode; the random generator is one per process, seeded from
 // the system's entropy source.
+#include "engine/io/Text.h"
+#include "engine/io/WallClock.h"
 #include "scripting/Util.h"
 
 #include <cctype>
@@ -24,21 +26,13 @@ std::mt19937& Generator() {
     return generator;
 }
 
-std::string_view Trim(std::string_view text) {
-    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front())))
-        text.remove_prefix(1);
-    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back())))
-        text.remove_suffix(1);
-    return text;
-}
-
 std::string Quoted(std::string_view text) {
     return "'" + std::string(text) + "'";
 }
 
 // A whole text (blanks around it allowed) as a number of type N; throws as Util documents.
 template <class N> N Parse(std::string_view text, const char* typeName) {
-    std::string_view s = Trim(text);
+    std::string_view s = engine::text::Trim(text);
     if (!s.empty() && s.front() == '+' && (s.size() < 2 || s[1] != '-'))
         s.remove_prefix(1);
     N value{};
@@ -140,9 +134,7 @@ std::string Util::GUID() {
 }
 
 std::string Util::GetTimeString() {
-    auto sinceEpoch = std::chrono::system_clock::now().time_since_epoch();
-    double ms = std::chrono::duration<double, std::milli>(sinceEpoch).count();
-    return std::to_string(static_cast<int64_t>(std::nearbyint(ms)));
+    return std::to_string(engine::WallClock::NowMs());
 }
 
 } // namespace shell

@@ -1,9 +1,9 @@
 // Util digests and plain file-system operations, and the app's folder prefixes. MD5 through
 // OpenSSL's digest interface.
-#include "engine/device/Device.h"
+#include "engine/device/DataLocations.h"
+#include "engine/io/AtomicFile.h"
 #include "engine/io/Folders.h"
 #include "engine/log/Log.h"
-#include "scripting/LuaLoader.h"
 #include "scripting/Util.h"
 
 #include <cerrno>
@@ -100,14 +100,20 @@ bool Util::HaveDirectory(const std::string& dir) {
 
 bool Util::DeleteDirectory(const std::string& dir, bool recursive) {
     std::error_code ec;
-    if (!fs::is_directory(dir, ec)) {
+    std::string error;
+    std::optional<std::string> target = engine::AppFolders::ResolveOutputPath(dir, error);
+    if (!target) {
+        engine::Log::Error("Util.DeleteDirectory: refused: " + error);
+        return false;
+    }
+    if (!fs::is_directory(*target, ec)) {
         engine::Log::Warning("Util.DeleteDirectory: no folder at '" + dir + "'");
         return false;
     }
     if (recursive)
-        fs::remove_all(dir, ec);
+        fs::remove_all(*target, ec);
     else
-        fs::remove(dir, ec);
+        fs::remove(*target, ec);
     if (ec) {
         engine::Log::Warning("Util.DeleteDirectory: cannot delete '" + dir + "': " + ec.message());
         return false;
@@ -117,7 +123,13 @@ bool Util::DeleteDirectory(const std::string& dir, bool recursive) {
 
 bool Util::DeleteFile(const std::string& path) {
     std::error_code ec;
-    if (fs::is_directory(path, ec) || !fs::remove(path, ec)) {
+    std::string error;
+    std::optional<std::string> target = engine::AppFolders::ResolveOutputPath(path, error);
+    if (!target) {
+        engine::Log::Error("Util.DeleteFile: refused: " + error);
+        return false;
+    }
+    if (fs::is_directory(*target, ec) || !fs::remove(*target, ec)) {
         if (ec)
             engine::Log::Warning("Util.DeleteFile: cannot delete '" + path + "': " + ec.message());
         return false;
@@ -137,45 +149,27 @@ std::optional<std::string> Util::GetFileText(const std::string& path) {
     return std::move(text).str();
 }
 
+// Through the engine's atomic file: a failed or interrupted write leaves the old file whole.
 bool Util::WriteBytes(const std::string& path, std::span<const uint8_t> bytes) {
-    std::error_code ec;
-    fs::path parent = fs::path(path).parent_path();
-    if (!parent.empty())
-        fs::create_directories(parent, ec);
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (ec || !out) {
-        engine::Log::Error("Util.WriteBytes: cannot write '" + path + "'" + (ec ? ": " + ec.message() : ""));
-        return false;
-    }
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    if (!out) {
-        engine::Log::Error("Util.WriteBytes: writing '" + path + "' failed");
+    std::string error;
+    std::optional<std::string> target = engine::AppFolders::ResolveOutputPath(path, error);
+    if (!target || !engine::AtomicFile::Write(*target, bytes, &error)) {
+        engine::Log::Error("Util.WriteBytes: cannot write '" + path + "': " + error);
         return false;
     }
     return true;
 }
 
 std::string Util::DataPath() {
-    return LuaLoader::DataRoot();
+    return engine::DataLocations::DataPath();
 }
 
 std::string Util::GetRelativePath() {
-    if (engine::Device::IsMobile())
-        return "file:///" + DataPath();
-    return "file://" + engine::AppFolders::StreamingAssetsPath() + "/";
+    return engine::DataLocations::RelativeUrl();
 }
 
 std::string Util::AppContentPath() {
-    const std::string& dataPath = engine::AppFolders::PackagePath();
-    switch (engine::Device::Platform()) {
-    case engine::RuntimePlatform::Android:
-        return "jar:file://" + dataPath + "!/assets/";
-    case engine::RuntimePlatform::IPhonePlayer:
-        return dataPath + "/Raw/";
-    default:
-        return dataPath + "/";
-    }
+    return engine::DataLocations::AppContentPath();
 }
 
 } // namespace shell

@@ -37,7 +37,9 @@ std::optional<std::vector<std::any>> Util::CallMethod(const std::string& module,
                                                       const std::vector<std::any>& args) {
     if (!LuaManager::IsInited())
         return std::nullopt;
-    return LuaManager::Instance()->CallFunction(module + "." + func, args);
+    auto called = LuaManager::Instance()->CallFunction(module + "." + func, args);
+    called.ThrowIfError(); // raised in the calling script
+    return std::move(called.Value());
 }
 
 void Util::ClearMemory() {

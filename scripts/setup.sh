@@ -10,7 +10,7 @@ packages=(
   libsqlite3-dev libcurl4-openssl-dev
   libzip-dev zipcmp zipmerge ziptool
   libpugixml-dev nlohmann-json3-dev libpcre2-dev libssl-dev
-  libpng-dev libstb-dev libsndfile1-dev libsdl2-dev libcpp-httplib-dev
+  libpng-dev libstb-dev libsndfile1-dev libsdl2-dev libcpp-httplib-dev libtinyobjloader-dev
   default-jdk-headless
   xvfb xauth nginx libarchive-tools
 )

@@ -16,7 +16,8 @@ constexpr size_t kBlockFrames = 1024;
 AudioMixer::AudioMixer(World& world)
     : m_world(world), m_originTime(world.TimeData().unscaledTime),
       m_output(std::make_unique<NullAudioSink>()), m_block(kBlockFrames * kOutputChannels) {
-    m_frameHook = world.AddPhaseHandler(FramePhase::NativeMessages, [this] { MixDue(); });
+    m_frameHook =
+        world.AddPhaseHandler(FramePhase::NativeMessages, PhaseOrder::AudioMix, [this] { MixDue(); });
 }
 
 AudioMixer::~AudioMixer() {

@@ -10,6 +10,8 @@
 #include "engine/bundle/LoadedAssetBundles.h"
 #include "engine/bundle/RunImporter.h"
 #include "engine/core/World.h"
+#include "engine/io/JsonText.h"
+#include "engine/io/Text.h"
 #include "engine/log/Log.h"
 
 #include <exception>
@@ -33,8 +35,8 @@ AssetBundle::AssetBundle(World& world, std::unique_ptr<bundle::BundleArchive> ar
     SetName(m_index->name);
     const auto& assets = m_index->assets;
     for (size_t i = 0; i < assets.size(); ++i) {
-        m_byLowerName[bundle::AsciiLower(assets[i].name)].push_back(i);
-        m_byLowerFileName[bundle::AsciiLower(FileNameOf(assets[i].name))].push_back(i);
+        m_byLowerName[text::Lower(assets[i].name)].push_back(i);
+        m_byLowerFileName[text::Lower(FileNameOf(assets[i].name))].push_back(i);
     }
     m_loaded.resize(assets.size());
     m_importing.resize(assets.size());
@@ -45,7 +47,7 @@ AssetBundle::~AssetBundle() = default;
 // ---- loading --------------------------------------------------------------------------------------
 
 AssetBundle* AssetBundle::Open(std::unique_ptr<bundle::BundleArchive> archive, std::string label,
-                               const std::string& archiveError) {
+                               const std::string& archiveError, AssetBundle** loadedAlready) {
     auto fail = [&label](const std::string& reason) -> AssetBundle* {
         Log::Error("Failed to load asset bundle '" + (label.empty() ? std::string("<memory>") : label) +
                    "': " + reason + ".");
@@ -71,6 +73,10 @@ AssetBundle* AssetBundle::Open(std::unique_ptr<bundle::BundleArchive> archive, s
 
     World& world = World::Current();
     auto& registry = world.Service<LoadedAssetBundles>();
+    if (AssetBundle* live = registry.Find(index->name); live && loadedAlready) {
+        *loadedAlready = live;
+        return nullptr;
+    }
     if (registry.Find(index->name))
         return fail("another asset bundle named '" + index->name + "' is already loaded");
     auto* loaded = world.Create<AssetBundle>(world, std::move(archive),
@@ -93,6 +99,14 @@ AssetBundle* AssetBundle::LoadFromMemory(std::vector<uint8_t>&& bytes) {
     std::string error;
     auto archive = bundle::BundleArchive::OpenBytes(std::move(bytes), error);
     return Open(std::move(archive), {}, error);
+}
+
+AssetBundle* AssetBundle::LoadFromMemoryOrLoaded(std::vector<uint8_t>&& bytes) {
+    std::string error;
+    auto archive = bundle::BundleArchive::OpenBytes(std::move(bytes), error);
+    AssetBundle* loadedAlready = nullptr;
+    AssetBundle* opened = Open(std::move(archive), {}, error, &loadedAlready);
+    return opened ? opened : loadedAlready;
 }
 
 std::shared_ptr<AssetBundleCreateRequest> AssetBundle::LoadFromFileAsync(const std::filesystem::path& path) {
@@ -132,7 +146,7 @@ bool AssetBundle::HasType(size_t asset, const TypeInfo& type) const {
 }
 
 int AssetBundle::Find(std::string_view name, const TypeInfo& type) const {
-    std::string lower = bundle::AsciiLower(name);
+    std::string lower = text::Lower(name);
     auto byName = m_byLowerName.find(lower);
     if (byName != m_byLowerName.end()) {
         for (size_t i : byName->second)
@@ -209,6 +223,7 @@ Object* AssetBundle::LoadAt(size_t asset) {
     if (!object) {
         Log::Error("Failed to load asset '" + entry.name + "' from asset bundle '" + Name() + "': " + error +
                    ".");
+        m_loadError = error;
         return nullptr;
     }
     // Objects take the file's name without folder and last extension, as built-in resources do
@@ -230,20 +245,29 @@ std::unique_ptr<Object> AssetBundle::Import(size_t asset, std::string& error) {
     AssetImportContext context{entry.name,
                                entry.type,
                                *bytes,
-                               entry.settings,
+                               bundle::SettingsOf(entry),
                                *this,
                                [this](const std::string& name, const TypeInfo& type) {
                                    return ResolveReference(name, type); }};
     return RunImporter(context, error);
 }
 
+// An asset that exists but fails to load (a prefab that contains itself, say) is an error of its
+// own, thrown to the importer that asked with the reason, not an "unknown asset".
 Object* AssetBundle::ResolveReference(const std::string& name, const TypeInfo& type) {
+    auto load = [&name](AssetBundle& bundle, size_t asset) {
+        Object* object = bundle.LoadAt(asset);
+        if (!object)
+            throw std::runtime_error("the asset '" + PrintableText(name) +
+                                     "' failed to load: " + bundle.m_loadError);
+        return object;
+    };
     if (int own = Find(name, type); own >= 0)
-        return LoadAt(static_cast<size_t>(own));
+        return load(*this, static_cast<size_t>(own));
     for (AssetBundle* other : m_world.Service<LoadedAssetBundles>().All())
         if (other != this)
             if (int asset = other->Find(name, type); asset >= 0)
-                return other->LoadAt(static_cast<size_t>(asset));
+                return load(*other, static_cast<size_t>(asset));
     return nullptr;
 }
 

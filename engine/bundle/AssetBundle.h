@@ -43,6 +43,10 @@ public:
     // The bundle keeps its own copy of the bytes (or the moved-in vector).
     static AssetBundle* LoadFromMemory(std::span<const uint8_t> bytes);
     static AssetBundle* LoadFromMemory(std::vector<uint8_t>&& bytes);
+    // As LoadFromMemory, except that when a bundle of the same name is loaded already, that bundle is
+    // returned (nothing logged) and the bytes are dropped: the outcome of a download that another load
+    // overtook.
+    static AssetBundle* LoadFromMemoryOrLoaded(std::vector<uint8_t>&& bytes);
     // The same, completed by the bundle load queue on a later frame.
     static std::shared_ptr<AssetBundleCreateRequest> LoadFromFileAsync(const std::filesystem::path& path);
     static std::shared_ptr<AssetBundleCreateRequest> LoadFromMemoryAsync(std::vector<uint8_t> bytes);
@@ -90,8 +94,9 @@ protected:
     void OnObjectDestroy() override;
 
 private:
+    // With loadedAlready, a bundle whose name is loaded is not an error: *loadedAlready is set to it.
     static AssetBundle* Open(std::unique_ptr<bundle::BundleArchive> archive, std::string label,
-                             const std::string& archiveError);
+                             const std::string& archiveError, AssetBundle** loadedAlready = nullptr);
     // Index of the asset the query names, or -1.
     int Find(std::string_view name, const TypeInfo& type) const;
     bool HasType(size_t asset, const TypeInfo& type) const;
@@ -105,6 +110,7 @@ private:
     std::unordered_map<std::string, std::vector<size_t>> m_byLowerName, m_byLowerFileName;
     std::vector<HandleBase> m_loaded; // per asset: the object built from it
     std::vector<bool> m_importing;    // per asset: being built now (catches reference cycles)
+    std::string m_loadError;          // why the last LoadAt failed (for references to the asset)
 };
 
 } // namespace engine

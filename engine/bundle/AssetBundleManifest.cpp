@@ -2,6 +2,8 @@
 #include "engine/bundle/AssetBundleManifest.h"
 
 #include "engine/bundle/BundleIndex.h"
+#include "engine/io/JsonText.h"
+#include "engine/io/Text.h"
 
 #include <algorithm>
 #include <nlohmann/json.hpp>
@@ -12,7 +14,8 @@ SHELL_DEFINE_TYPE(AssetBundleManifest) {}
 
 std::optional<std::vector<AssetBundleManifest::Entry>> AssetBundleManifest::Parse(std::string_view json,
                                                                                   std::string& error) {
-    nlohmann::json document = nlohmann::json::parse(json, nullptr, false);
+    std::string parseError;
+    nlohmann::json document = ParseJson(json, parseError);
     auto bundles = document.is_object() ? document.find("bundles") : document.end();
     if (document.is_discarded() || !document.is_object() || bundles == document.end() ||
         !bundles->is_array()) {
@@ -51,9 +54,9 @@ std::string AssetBundleManifest::Serialize(const std::vector<Entry>& entries) {
 }
 
 const AssetBundleManifest::Entry* AssetBundleManifest::FindEntry(std::string_view bundle) const {
-    std::string key = bundle::AsciiLower(bundle);
+    std::string key = text::Lower(bundle);
     for (const Entry& entry : m_entries)
-        if (bundle::AsciiLower(entry.bundle) == key)
+        if (text::Lower(entry.bundle) == key)
             return &entry;
     return nullptr;
 }
@@ -72,13 +75,13 @@ std::vector<std::string> AssetBundleManifest::GetDirectDependencies(std::string_
 
 std::vector<std::string> AssetBundleManifest::GetAllDependencies(std::string_view bundle) const {
     std::vector<std::string> result;
-    std::vector<std::string> seen{bundle::AsciiLower(bundle)};
+    std::vector<std::string> seen{text::Lower(bundle)};
     auto addDependenciesOf = [&](std::string_view name) {
         const Entry* entry = FindEntry(name);
         if (!entry)
             return;
         for (const std::string& dependency : entry->dependencies) {
-            std::string key = bundle::AsciiLower(dependency);
+            std::string key = text::Lower(dependency);
             if (std::find(seen.begin(), seen.end(), key) == seen.end()) {
                 seen.push_back(std::move(key));
                 result.push_back(dependency);

@@ -3,6 +3,8 @@
 
 #include "engine/bundle/BundleIndex.h"
 #include "engine/io/AtomicFile.h"
+#include "engine/io/JsonText.h"
+#include "engine/io/Text.h"
 
 #include <map>
 #include <nlohmann/json.hpp>
@@ -14,9 +16,9 @@ std::string DefaultAssetType(std::string_view extension) {
         {".lua", "TextAsset"},  {".txt", "TextAsset"}, {".json", "TextAsset"}, {".bytes", "TextAsset"},
         {".csv", "TextAsset"},  {".xml", "TextAsset"}, {".png", "Texture2D"},  {".jpg", "Texture2D"},
         {".jpeg", "Texture2D"}, {".wav", "AudioClip"}, {".ogg", "AudioClip"},  {".prefab", "Prefab"},
-        {".mat", "Material"},   {".sprite", "Sprite"},
+        {".mat", "Material"},   {".sprite", "Sprite"}, {".obj", "Mesh"},
     };
-    auto it = types.find(bundle::AsciiLower(extension));
+    auto it = types.find(text::Lower(extension));
     return it == types.end() ? std::string() : it->second;
 }
 
@@ -38,10 +40,12 @@ bool DescribeAssetSource(const std::filesystem::path& file, std::string defaultN
             error = readError;
             return false;
         }
-        settings = nlohmann::json::parse(*text, nullptr, false);
+        std::string parseError;
+        settings = ParseJson(*text, parseError);
         if (settings.is_discarded() || !settings.is_object()) {
-            error = "'" + sidecar.string() +
-                    (settings.is_discarded() ? "' is not valid JSON" : "' is not a JSON object");
+            error =
+                "'" + sidecar.string() +
+                (settings.is_discarded() ? "' is not valid JSON: " + parseError : "' is not a JSON object");
             return false;
         }
         for (auto [key, target] : {std::pair{"type", &out.type}, {"name", &out.name}}) {

@@ -14,7 +14,8 @@ inline constexpr std::string_view kImportSidecarSuffix = ".import.json";
 
 // ".lua", ".txt", ".json", ".bytes", ".csv", ".xml" -> "TextAsset"; ".png", ".jpg", ".jpeg" ->
 // "Texture2D"; ".wav", ".ogg" -> "AudioClip"; ".prefab" -> "Prefab"; ".mat" -> "Material";
-// ".sprite" -> "Sprite" (extensions compared ignoring ASCII case). Empty for any other extension.
+// ".sprite" -> "Sprite"; ".obj" -> "Mesh" (extensions compared ignoring ASCII case). Empty for any
+// other extension.
 std::string DefaultAssetType(std::string_view extension);
 
 struct AssetSourceDescription {

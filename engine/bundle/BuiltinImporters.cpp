@@ -39,6 +39,8 @@ void AddBuiltinImporters(const std::function<void(const std::string&, std::uniqu
     add("Material", MakeMaterialImporter());
     add("AudioClip", MakeAudioClipImporter());
     add("Prefab", MakePrefabImporter());
+    add("Mesh", MakeMeshImporter());
+    add("AnimationClip", MakeAnimationClipImporter());
 }
 
 } // namespace engine::bundle

@@ -4,6 +4,7 @@
 #include "engine/bundle/BundleArchive.h"
 
 #include "engine/bundle/BundleIndex.h"
+#include "engine/io/JsonText.h"
 
 #include <algorithm>
 #include <system_error>
@@ -20,6 +21,8 @@ std::string OpenErrorText(zip_error_t& error) {
         return "the ZIP archive is inconsistent (truncated or damaged)";
     case ZIP_ER_NOENT:
         return "no such file";
+    case ZIP_ER_EXISTS: // libzip's "File already exists"
+        return "the ZIP archive holds two entries of the same name";
     default:
         return std::string("cannot open the ZIP archive: ") + zip_error_strerror(&error);
     }
@@ -79,14 +82,24 @@ std::unique_ptr<BundleArchive> BundleArchive::Adopt(zip* archive, std::vector<ui
                                                     std::string& error) {
     std::unique_ptr<BundleArchive> result(new BundleArchive(archive, std::move(bytes)));
     zip_int64_t count = zip_get_num_entries(archive, 0);
+    uint64_t total = 0;
     for (zip_int64_t i = 0; i < count; ++i) {
         const char* name = zip_get_name(archive, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_RAW);
         std::string_view path = name ? name : "";
+        zip_stat_t stat;
+        if (zip_stat_index(archive, static_cast<zip_uint64_t>(i), 0, &stat) == 0 &&
+            (stat.valid & ZIP_STAT_SIZE))
+            total += std::min<uint64_t>(stat.size, kMaxEntryBytes + 1); // a larger entry is refused on read
+        if (total > kMaxTotalBytes) {
+            error = "the archive's entries inflate to more than " + std::to_string(kMaxTotalBytes) +
+                    " bytes in total (a bundle may hold at most that)";
+            return nullptr;
+        }
         // Folder entries ("ui/") carry no data; their names are checked without the final slash.
         if (path.size() > 1 && path.back() == '/')
             path.remove_suffix(1);
         if (!IsSafeEntryPath(path)) {
-            error = "the archive holds the unsafe entry path '" + std::string(name ? name : "") + "'";
+            error = "the archive holds the unsafe entry path '" + PrintableText(name ? name : "") + "'";
             return nullptr;
         }
     }

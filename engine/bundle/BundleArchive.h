@@ -19,6 +19,9 @@ class BundleArchive {
 public:
     // The largest entry read into memory; a bigger one is refused rather than allocated.
     static constexpr uint64_t kMaxEntryBytes = 256ull << 20;
+    // The entries of one archive together may inflate to this much; a bundle declaring more is
+    // refused when it opens (each read is held to its entry's declared size, so the sum holds).
+    static constexpr uint64_t kMaxTotalBytes = 1ull << 30;
 
     static std::unique_ptr<BundleArchive> OpenFile(const std::filesystem::path& path, std::string& error);
     static std::unique_ptr<BundleArchive> OpenBytes(std::vector<uint8_t> bytes, std::string& error);

@@ -2,6 +2,9 @@
 // non-throwing mode and every value is type-checked before use) and canonical output on write.
 #include "engine/bundle/BundleIndex.h"
 
+#include "engine/io/JsonText.h"
+
+#include <nlohmann/json.hpp>
 #include <unordered_set>
 
 namespace engine::bundle {
@@ -32,7 +35,7 @@ std::optional<IndexEntry> ParseEntry(const nlohmann::json& value, size_t positio
             error = "the settings of asset '" + entry.name + "' are not an object";
             return std::nullopt;
         }
-        entry.settings = *it;
+        entry.settings = std::make_shared<const nlohmann::json>(*it);
     }
     return entry;
 }
@@ -40,9 +43,10 @@ std::optional<IndexEntry> ParseEntry(const nlohmann::json& value, size_t positio
 } // namespace
 
 std::optional<Index> ParseIndex(std::string_view text, std::string& error) {
-    nlohmann::json document = nlohmann::json::parse(text, nullptr, false);
+    nlohmann::json document = ParseJson(text, error);
     if (document.is_discarded() || !document.is_object()) {
-        error = "bundle.json is not a JSON object";
+        error = document.is_discarded() ? "bundle.json is not valid JSON: " + error
+                                        : "bundle.json is not a JSON object";
         return std::nullopt;
     }
     auto format = document.find("format");
@@ -51,7 +55,7 @@ std::optional<Index> ParseIndex(std::string_view text, std::string& error) {
         return std::nullopt;
     }
     if (format->get<int64_t>() != kFormatVersion) {
-        error = "bundle.json has the unsupported format version " + format->dump();
+        error = "bundle.json has the unsupported format version " + JsonPreview(*format);
         return std::nullopt;
     }
     Index index;
@@ -80,11 +84,18 @@ std::optional<Index> ParseIndex(std::string_view text, std::string& error) {
     return index;
 }
 
+const nlohmann::json& SettingsOf(const IndexEntry& entry) {
+    static const nlohmann::json none = nlohmann::json::object();
+    return entry.settings ? *entry.settings : none;
+}
+
 std::string SerializeIndex(const Index& index) {
     nlohmann::json assets = nlohmann::json::array();
     for (const IndexEntry& entry : index.assets)
-        assets.push_back(
-            {{"name", entry.name}, {"type", entry.type}, {"file", entry.file}, {"settings", entry.settings}});
+        assets.push_back({{"name", entry.name},
+                          {"type", entry.type},
+                          {"file", entry.file},
+                          {"settings", SettingsOf(entry)}});
     nlohmann::json document = {
         {"format", kFormatVersion}, {"name", index.name}, {"assets", std::move(assets)}};
     return document.dump(2);
@@ -107,14 +118,6 @@ bool IsSafeEntryPath(std::string_view path) {
             return true;
         start = end + 1;
     }
-}
-
-std::string AsciiLower(std::string_view text) {
-    std::string lower(text);
-    for (char& c : lower)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return lower;
 }
 
 } // namespace engine::bundle

@@ -3,7 +3,8 @@
 // Used by the bundle reader and BundleWriter only; plain data, any thread.
 #pragma once
 
-#include <nlohmann/json.hpp>
+#include <memory>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,8 +21,11 @@ struct IndexEntry {
     std::string name; // what LoadAsset looks for, e.g. "Main.lua.bytes" or "ui/Button.png"
     std::string type; // the importer that builds it, e.g. "TextAsset"
     std::string file; // the ZIP entry holding its bytes
-    nlohmann::json settings = nlohmann::json::object();
+    std::shared_ptr<const nlohmann::json> settings; // an object; null when the asset has none
 };
+
+// The entry's import settings (an empty object when it has none).
+const nlohmann::json& SettingsOf(const IndexEntry& entry);
 
 struct Index {
     std::string name;
@@ -36,8 +40,5 @@ std::string SerializeIndex(const Index& index);
 // A path inside the archive that cannot leave it: relative, '/'-separated, no empty, "." or ".."
 // components, no backslashes, drive letters or control characters.
 bool IsSafeEntryPath(std::string_view path);
-
-// ASCII lower case (names in other scripts are left as they are).
-std::string AsciiLower(std::string_view text);
 
 } // namespace engine::bundle

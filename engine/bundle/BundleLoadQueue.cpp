@@ -6,7 +6,8 @@
 namespace engine {
 
 BundleLoadQueue::BundleLoadQueue(World& world)
-    : m_world(world), m_handler(world.AddPhaseHandler(FramePhase::NativeMessages, [this] { RunNext(); })) {}
+    : m_world(world), m_handler(world.AddPhaseHandler(FramePhase::NativeMessages, PhaseOrder::BundleLoads,
+                                                      [this] { RunNext(); })) {}
 
 BundleLoadQueue::~BundleLoadQueue() {
     m_world.RemovePhaseHandler(m_handler);

@@ -5,7 +5,9 @@
 
 #include "engine/bundle/BundleIndex.h"
 #include "engine/io/AtomicFile.h"
+#include "engine/io/Text.h"
 
+#include <nlohmann/json.hpp>
 #include <zip.h>
 
 namespace engine {
@@ -14,7 +16,7 @@ namespace {
 constexpr time_t kEntryTime = 946728000; // 2000-01-01 12:00 UTC
 
 bool IsCompressedFormat(std::string_view name) {
-    std::string lower = bundle::AsciiLower(name);
+    std::string lower = text::Lower(name);
     for (std::string_view extension : {".png", ".jpg", ".jpeg", ".ogg", ".mp3", ".zip", ".shell3d"})
         if (lower.size() >= extension.size() && lower.ends_with(extension))
             return true;
@@ -104,7 +106,8 @@ bool BundleWriter::Add(std::string name, std::string type, std::span<const uint8
         }
     }
     std::string file = name;
-    m_index->assets.push_back({std::move(name), std::move(type), std::move(file), std::move(settings)});
+    m_index->assets.push_back({std::move(name), std::move(type), std::move(file),
+                               std::make_shared<const nlohmann::json>(std::move(settings))});
     m_files.emplace_back(bytes.begin(), bytes.end());
     return true;
 }

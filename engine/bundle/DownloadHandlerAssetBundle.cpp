@@ -30,7 +30,7 @@ void DownloadHandlerAssetBundle::UseBody(std::vector<uint8_t> body) {
         Fail("Failed to load asset bundle '" + m_url + "': the response is not an asset bundle.");
         return;
     }
-    m_bundle = AssetBundle::LoadFromMemory(std::move(body));
+    m_bundle = AssetBundle::LoadFromMemoryOrLoaded(std::move(body));
     if (!m_bundle)
         Fail("Failed to load asset bundle '" + m_url +
              "': the response holds no loadable bundle (see the log).");

@@ -3,15 +3,17 @@
 #include "engine/bundle/ImportJson.h"
 
 #include "engine/bundle/BundleIndex.h"
+#include "engine/io/JsonText.h"
+#include "engine/io/Text.h"
 
 #include <nlohmann/json.hpp>
 
 namespace engine::bundle {
 
 bool ParseJsonObject(std::span<const uint8_t> bytes, nlohmann::json& out, std::string& error) {
-    out = nlohmann::json::parse(bytes.begin(), bytes.end(), nullptr, false);
+    out = ParseJson(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), error);
     if (out.is_discarded() || !out.is_object()) {
-        error = out.is_discarded() ? "the file is not valid JSON" : "the file is not a JSON object";
+        error = out.is_discarded() ? "the file is not valid JSON: " + error : "the file is not a JSON object";
         return false;
     }
     return true;
@@ -64,7 +66,7 @@ bool ReadAssetName(const nlohmann::json& value, std::string& out, std::string_vi
 bool ReadChoice(const nlohmann::json& value, Choices choices, int& out, std::string_view what,
                 std::string& error) {
     for (const auto& [name, number] : choices)
-        if ((value.is_string() && AsciiLower(value.get_ref<const std::string&>()) == AsciiLower(name)) ||
+        if ((value.is_string() && text::Lower(value.get_ref<const std::string&>()) == text::Lower(name)) ||
             (value.is_number_integer() && value.get<int64_t>() == number)) {
             out = number;
             return true;
@@ -75,7 +77,7 @@ bool ReadChoice(const nlohmann::json& value, Choices choices, int& out, std::str
         error += separator + std::string(name);
         separator = ", ";
     }
-    error += " (not " + value.dump() + ")";
+    error += " (not " + JsonPreview(value) + ")";
     return false;
 }
 

@@ -4,6 +4,7 @@
 
 #include "engine/bundle/AssetBundle.h"
 #include "engine/bundle/BundleIndex.h"
+#include "engine/io/Text.h"
 
 #include <algorithm>
 
@@ -21,9 +22,9 @@ void LoadedAssetBundles::Remove(const AssetBundle& bundle) {
 }
 
 AssetBundle* LoadedAssetBundles::Find(std::string_view name) const {
-    std::string key = bundle::AsciiLower(name);
+    std::string key = text::Lower(name);
     for (const Handle<AssetBundle>& h : m_bundles)
-        if (AssetBundle* loaded = h.Get(); loaded && bundle::AsciiLower(loaded->Name()) == key)
+        if (AssetBundle* loaded = h.Get(); loaded && text::Lower(loaded->Name()) == key)
             return loaded;
     return nullptr;
 }

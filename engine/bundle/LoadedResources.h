@@ -15,6 +15,7 @@
 namespace engine {
 
 class AssetBundle;
+class Sprite;
 
 class LoadedResources : public WorldService {
 public:
@@ -25,7 +26,8 @@ public:
     // use; null silently when there is none, and with "Failed to load resource '<name>': <reason>."
     // when building it fails.
     Object* Load(std::string_view path, const TypeInfo& type);
-    // The resources of the type named path or lying in the folder path, in file order.
+    // The resources of the type named path or lying in the folder path, in file order. Asked for
+    // sprites, a texture whose settings cut it into named sprites (TextureSprites.h) gives those.
     std::vector<Object*> LoadAll(std::string_view path, const TypeInfo& type);
     // Whether the object was built here and is alive.
     bool Owns(const Object* asset) const;
@@ -38,11 +40,14 @@ public:
 private:
     bool HasType(size_t entry, const TypeInfo& type) const;
     Object* LoadAt(size_t entry);
+    // The sprites the entry's texture settings name, made once per texture object.
+    std::vector<Sprite*> TextureSprites(size_t entry);
 
     World& m_world;
     ResourceFolder m_folder;
     std::vector<HandleBase> m_loaded; // per entry: the object built from it
     std::vector<bool> m_importing;    // per entry: being built now (catches reference cycles)
+    std::vector<std::vector<HandleBase>> m_textureSprites; // per texture entry: the sprites cut from it
     // Importers are handed the bundle they read from; built-in resources have none, so they get this
     // empty bundle named "Resources", which is never registered in the world.
     std::unique_ptr<AssetBundle> m_noBundle;

@@ -8,6 +8,7 @@
 // material (which then draws nothing).
 #include "engine/bundle/AssetTypeImporters.h"
 #include "engine/bundle/ImportJson.h"
+#include "engine/io/JsonText.h"
 #include "engine/render/Material.h"
 #include "engine/render/Shader.h"
 #include "engine/render/Texture.h"
@@ -114,7 +115,7 @@ private:
         else
             kind = ShaderPropertyType::Color;
         auto wrong = [&] {
-            error = "must be " + std::string(TypeName(kind)) + ", not " + value.dump();
+            error = "must be " + std::string(TypeName(kind)) + ", not " + JsonPreview(value);
             return false;
         };
         switch (kind) {

@@ -8,6 +8,7 @@
 #include "engine/core/ObjectTree.h"
 #include "engine/core/TypeInfo.h"
 #include "engine/core/World.h"
+#include "engine/io/JsonText.h"
 
 #include <nlohmann/json.hpp>
 
@@ -49,9 +50,10 @@ public:
 
     std::unique_ptr<Object> Import(const AssetImportContext& context, std::string& error) override {
         std::string_view text(reinterpret_cast<const char*>(context.bytes.data()), context.bytes.size());
-        json doc = json::parse(text, nullptr, false);
+        json doc = ParseJson(text, error);
         if (doc.is_discarded() || !doc.is_object()) {
-            error = doc.is_discarded() ? "the prefab is not valid JSON" : "the prefab is not a JSON object";
+            error = doc.is_discarded() ? "the prefab is not valid JSON: " + error
+                                       : "the prefab is not a JSON object";
             return nullptr;
         }
         if (doc.contains("objects")) {

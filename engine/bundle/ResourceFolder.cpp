@@ -3,6 +3,7 @@
 
 #include "engine/bundle/AssetSource.h"
 #include "engine/bundle/BundleIndex.h"
+#include "engine/io/Text.h"
 #include "engine/log/Log.h"
 
 #include <algorithm>
@@ -40,14 +41,14 @@ ResourceFolder ResourceFolder::Scan(const fs::path& folder) {
             continue;
         }
         index.m_entries.push_back({description.name, description.type, file, description.settingsJson});
-        index.m_lowerNames.push_back(bundle::AsciiLower(description.name));
-        index.m_lowerPaths.push_back(bundle::AsciiLower(relative));
+        index.m_lowerNames.push_back(text::Lower(description.name));
+        index.m_lowerPaths.push_back(text::Lower(relative));
     }
     return index;
 }
 
 std::vector<size_t> ResourceFolder::Find(std::string_view path) const {
-    std::string lower = bundle::AsciiLower(path);
+    std::string lower = text::Lower(path);
     std::vector<size_t> found;
     auto add = [&](auto matches) {
         for (size_t i = 0; i < m_entries.size(); ++i)
@@ -61,7 +62,7 @@ std::vector<size_t> ResourceFolder::Find(std::string_view path) const {
 }
 
 std::vector<size_t> ResourceFolder::FindAll(std::string_view path) const {
-    std::string lower = bundle::AsciiLower(path);
+    std::string lower = text::Lower(path);
     while (!lower.empty() && lower.back() == '/')
         lower.pop_back();
     std::vector<size_t> found;

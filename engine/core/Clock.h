@@ -11,6 +11,9 @@ public:
     virtual double Now() const = 0;
     // Waits until Now() >= seconds (the manual clock jumps there).
     virtual void SleepUntil(double seconds) = 0;
+    // Whether time passes without anyone advancing the clock (then Now() may be read from any
+    // thread, as the timer thread does).
+    virtual bool RunsByItself() const = 0;
 };
 
 class RealClock final : public Clock {
@@ -18,6 +21,7 @@ public:
     RealClock();
     double Now() const override;
     void SleepUntil(double seconds) override;
+    bool RunsByItself() const override { return true; }
 
 private:
     double m_origin;
@@ -30,6 +34,7 @@ public:
         if (seconds > m_now)
             m_now = seconds;
     }
+    bool RunsByItself() const override { return false; }
     void Advance(double seconds) { m_now += seconds; }
 
 private:

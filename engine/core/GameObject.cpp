@@ -5,6 +5,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
+#include "engine/core/TreeWalk.h"
 #include "engine/core/World.h"
 #include "engine/log/Log.h"
 
@@ -32,7 +33,7 @@ GameObject* GameObject::Create(std::string name, const TypeInfo& transformType, 
     if (!scene)
         scene = world.Scenes().GetActiveScene();
     go->m_scene = scene;
-    scene->m_roots.push_back(go);
+    scene->m_roots.PushBack(go);
     Component* t = transformType.createComponent ? transformType.createComponent() : nullptr;
     if (!t || !dynamic_cast<Transform*>(t)) {
         delete t;
@@ -51,9 +52,32 @@ void GameObject::SetActive(bool active) {
 }
 
 void GameObject::UpdateActiveInHierarchy(bool parentActive) {
+    // Depth first with an explicit stack: a child follows only while its parent still has the state
+    // it passed down (a callback may have destroyed or toggled the parent meanwhile).
+    struct Pending {
+        HandleBase object, parent; // parent: unset for the first object
+        bool hasParent, parentActive;
+    };
+    std::vector<Pending> stack{{HandleBase(this), HandleBase(), false, parentActive}};
+    while (!stack.empty()) {
+        Pending pending = std::move(stack.back());
+        stack.pop_back();
+        auto* go = static_cast<GameObject*>(pending.object.GetObject());
+        auto* parent = static_cast<GameObject*>(pending.parent.GetObject());
+        if (!go || (pending.hasParent && (!parent || parent->m_activeInHierarchy != pending.parentActive)))
+            continue;
+        std::vector<HandleBase> children;
+        if (!go->ApplyActiveInHierarchy(pending.parentActive, children))
+            continue;
+        for (auto it = children.rbegin(); it != children.rend(); ++it)
+            stack.push_back({*it, pending.object, true, go->m_activeInHierarchy});
+    }
+}
+
+bool GameObject::ApplyActiveInHierarchy(bool parentActive, std::vector<HandleBase>& children) {
     bool now = parentActive && m_activeSelf;
     if (now == m_activeInHierarchy)
-        return;
+        return false;
     m_activeInHierarchy = now;
     World& world = World::Current();
     HandleBase self(this);
@@ -68,7 +92,7 @@ void GameObject::UpdateActiveInHierarchy(bool parentActive) {
         if (!c || c->IsDestroyPending())
             continue;
         if (!self.IsAlive() || m_activeInHierarchy != now)
-            return; // a callback destroyed or toggled this object; that call finished the job
+            return false; // a callback destroyed or toggled this object; that call finished the job
         if (now) {
             if (!c->m_awoken) {
                 c->m_awoken = true;
@@ -89,17 +113,11 @@ void GameObject::UpdateActiveInHierarchy(bool parentActive) {
                 world.ComponentDeactivated().Invoke(*c);
         }
     }
-    if (!self.IsAlive() || !m_transform)
-        return;
-    std::vector<HandleBase> children;
+    if (!self.IsAlive() || !m_transform || m_activeInHierarchy != now)
+        return false;
     for (Transform* t : m_transform->Children())
         children.emplace_back(&t->gameObject());
-    for (HandleBase& h : children) {
-        if (!self.IsAlive() || m_activeInHierarchy != now)
-            return;
-        if (auto* child = static_cast<GameObject*>(h.GetObject()))
-            child->UpdateActiveInHierarchy(now);
-    }
+    return true;
 }
 
 Component* GameObject::AddComponent(const TypeInfo& type) {
@@ -155,12 +173,10 @@ void GameObject::ReplaceTransform(std::unique_ptr<Component> newTransform) {
     fresh->m_localScale = old->m_localScale;
     fresh->CopyFrom(*old);
     if (fresh->m_parent)
-        for (Transform*& sibling : fresh->m_parent->m_children)
-            if (sibling == old)
-                sibling = fresh;
-    for (Transform* child : fresh->m_children)
+        fresh->m_parent->m_children.Replace(old, fresh);
+    for (Transform* child : fresh->Children())
         child->m_parent = fresh;
-    old->m_children.clear();
+    old->m_children.Clear();
     fresh->m_awoken = old->m_awoken;
     World& world = World::Current();
     world.UnregisterComponent(*old);
@@ -190,26 +206,26 @@ std::vector<Component*> GameObject::GetComponents(const TypeInfo& type) const {
 }
 
 Component* GameObject::GetComponentInChildren(const TypeInfo& type, bool includeInactive) const {
-    if (!includeInactive && !m_activeInHierarchy)
-        return nullptr;
-    if (Component* c = GetComponent(type))
-        return c;
-    for (Transform* child : m_transform->Children())
-        if (Component* c = child->gameObject().GetComponentInChildren(type, includeInactive))
-            return c;
-    return nullptr;
+    Component* found = nullptr;
+    WalkTree(*m_transform, [&](Transform& t) {
+        if (!includeInactive && !t.gameObject().m_activeInHierarchy)
+            return WalkStep::Skip;
+        found = t.gameObject().GetComponent(type);
+        return found ? WalkStep::Stop : WalkStep::Into;
+    });
+    return found;
 }
 
 std::vector<Component*> GameObject::GetComponentsInChildren(const TypeInfo& type,
                                                             bool includeInactive) const {
     std::vector<Component*> out;
-    if (!includeInactive && !m_activeInHierarchy)
-        return out;
-    for (Component* c : GetComponents(type))
-        out.push_back(c);
-    for (Transform* child : m_transform->Children())
-        for (Component* c : child->gameObject().GetComponentsInChildren(type, includeInactive))
+    WalkTree(*m_transform, [&](Transform& t) {
+        if (!includeInactive && !t.gameObject().m_activeInHierarchy)
+            return WalkStep::Skip;
+        for (Component* c : t.gameObject().GetComponents(type))
             out.push_back(c);
+        return WalkStep::Into;
+    });
     return out;
 }
 
@@ -223,13 +239,13 @@ Component* GameObject::GetComponentInParent(const TypeInfo& type) const {
 
 static void VisitLoaded(const std::function<bool(GameObject*)>& visit) {
     World& world = World::Current();
-    std::function<bool(Transform*)> walk = [&](Transform* t) {
-        if (visit(&t->gameObject()))
-            return true;
-        for (Transform* child : t->Children())
-            if (walk(child))
-                return true;
-        return false;
+    auto walk = [&](Transform* root) {
+        bool stopped = false;
+        WalkTree(*root, [&](Transform& t) {
+            stopped = visit(&t.gameObject());
+            return stopped ? WalkStep::Stop : WalkStep::Into;
+        });
+        return stopped;
     };
     for (Scene* scene : world.Scenes().AllScenes()) {
         if (scene == world.Scenes().HiddenScene())

@@ -10,6 +10,9 @@
 #include <vector>
 
 namespace engine {
+namespace detail {
+struct SceneRootSlot;
+}
 
 class Component;
 class Transform;
@@ -89,13 +92,17 @@ public:
 private:
     friend class World;
     friend class Transform;
+    friend struct detail::SceneRootSlot;
     static bool IsLive(const Component* c); // not pending destruction
     void UpdateActiveInHierarchy(bool parentActive);
+    // This object's part of the update: false when its children need not follow; else their handles.
+    bool ApplyActiveInHierarchy(bool parentActive, std::vector<HandleBase>& children);
     void ReplaceTransform(std::unique_ptr<Component> newTransform);
 
     Transform* m_transform = nullptr;
     std::vector<std::unique_ptr<Component>> m_components;
     Scene* m_scene = nullptr;
+    size_t m_rootSlot = 0; // in m_scene's root list, while a root
     std::string m_tag = "Untagged";
     int m_layer = 0;
     bool m_activeSelf = true;

@@ -16,29 +16,22 @@ namespace {
 
 class TreeCopier {
 public:
-    GameObject* CopyNode(const GameObject& source, Transform* parent, Scene* scene) {
-        GameObject* copy = GameObject::Create(source.Name(), source.transform().Type(), scene);
-        if (parent)
-            copy->transform().SetParent(parent, false);
-        copy->SetActive(parent ? source.ActiveSelf() : false);
-        copy->SetLayer(source.Layer());
-        copy->SetTag(source.Tag());
-        m_map[&source] = copy;
-        for (auto& c : source.Components()) {
-            if (c->IsDestroyPending())
-                continue;
-            Component* target =
-                c.get() == &source.transform() ? &copy->transform() : copy->AddComponent(c->Type());
-            if (!target)
-                continue;
-            target->SetEnabled(c->Enabled());
-            m_map[c.get()] = target;
-            m_pairs.emplace_back(c.get(), target);
+    // Depth first with an explicit stack (trees built by scripts can be any depth), copies made in
+    // the original's order.
+    GameObject* CopyTree(const GameObject& original, Scene* scene) {
+        GameObject* root = nullptr;
+        std::vector<std::pair<const GameObject*, Transform*>> stack{{&original, nullptr}};
+        while (!stack.empty()) {
+            auto [source, parent] = stack.back();
+            stack.pop_back();
+            GameObject* copy = CopyNode(*source, parent, scene);
+            root = root ? root : copy;
+            const std::vector<Transform*>& children = source->transform().Children();
+            for (auto it = children.rbegin(); it != children.rend(); ++it)
+                if (!(*it)->gameObject().IsDestroyPending())
+                    stack.emplace_back(&(*it)->gameObject(), &copy->transform());
         }
-        for (Transform* child : source.transform().Children())
-            if (!child->gameObject().IsDestroyPending())
-                CopyNode(child->gameObject(), &copy->transform(), scene);
-        return copy;
+        return root;
     }
 
     void CopyFields() {
@@ -64,6 +57,28 @@ public:
     }
 
 private:
+    GameObject* CopyNode(const GameObject& source, Transform* parent, Scene* scene) {
+        GameObject* copy = GameObject::Create(source.Name(), source.transform().Type(), scene);
+        if (parent)
+            copy->transform().SetParent(parent, false);
+        copy->SetActive(parent ? source.ActiveSelf() : false);
+        copy->SetLayer(source.Layer());
+        copy->SetTag(source.Tag());
+        m_map[&source] = copy;
+        for (auto& c : source.Components()) {
+            if (c->IsDestroyPending())
+                continue;
+            Component* target =
+                c.get() == &source.transform() ? &copy->transform() : copy->AddComponent(c->Type());
+            if (!target)
+                continue;
+            target->SetEnabled(c->Enabled());
+            m_map[c.get()] = target;
+            m_pairs.emplace_back(c.get(), target);
+        }
+        return copy;
+    }
+
     void Redirect(HandleBase& h) {
         auto it = m_map.find(h.GetObject());
         if (it != m_map.end())
@@ -79,7 +94,7 @@ private:
 GameObject* Instantiate(const GameObject& original, Transform* parent) {
     Scene* scene = parent ? parent->gameObject().GetScene() : World::Current().Scenes().GetActiveScene();
     TreeCopier copier;
-    GameObject* copy = copier.CopyNode(original, nullptr, scene);
+    GameObject* copy = copier.CopyTree(original, scene);
     copy->SetName(original.Name() + "(Clone)");
     copier.CopyFields();
     if (parent)

@@ -69,9 +69,10 @@ inline float LerpAngle(float a, float b, float t) {
 inline bool IsPowerOfTwo(int v) {
     return v > 0 && (v & (v - 1)) == 0;
 }
+// The smallest power of two >= v, for v up to 2^30 (larger values give 2^30, the largest int power).
 inline int NextPowerOfTwo(int v) {
     int p = 1;
-    while (p < v)
+    while (p < v && p < (1 << 30))
         p <<= 1;
     return p;
 }

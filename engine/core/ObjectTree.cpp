@@ -8,7 +8,9 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
+#include "engine/io/JsonText.h"
 
+#include <charconv>
 #include <map>
 #include <nlohmann/json.hpp>
 
@@ -35,7 +37,7 @@ public:
 
     GameObject* BuildRoot(const json& node, Scene* scene) {
         m_paths.clear();
-        GameObject* root = BuildNode(node, nullptr, scene, "");
+        GameObject* root = BuildNode(node, scene);
         AssignFields();
         return root;
     }
@@ -72,8 +74,12 @@ private:
         }
         if (v.is_object()) {
             static const char* keys[] = {"x", "y", "z", "w"};
-            for (int i = 0; i < n; ++i)
-                out[i] = v.value(keys[i], 0.0f);
+            for (int i = 0; i < n; ++i) {
+                auto it = v.find(keys[i]);
+                if (it != v.end() && !it->is_number())
+                    throw TreeError(where + "." + keys[i] + ": expected a number");
+                out[i] = it != v.end() ? it->get<float>() : 0.0f;
+            }
             return out;
         }
         throw TreeError(where + ": expected an array of " + std::to_string(n) + " numbers");
@@ -81,14 +87,20 @@ private:
 
     static Color ReadColor(const json& v, const std::string& where) {
         if (v.is_string()) {
-            std::string s = v.get<std::string>();
-            if ((s.size() == 7 || s.size() == 9) && s[0] == '#') {
-                unsigned long bits = std::stoul(s.substr(1), nullptr, 16);
+            const std::string& s = v.get_ref<const std::string&>();
+            uint32_t bits = 0;
+            bool hex = (s.size() == 7 || s.size() == 9) && s[0] == '#';
+            if (hex) {
+                auto [end, failure] = std::from_chars(s.data() + 1, s.data() + s.size(), bits, 16);
+                hex = failure == std::errc() && end == s.data() + s.size();
+            }
+            if (hex) {
                 if (s.size() == 7)
                     bits = (bits << 8) | 0xff;
                 return Color32(uint8_t(bits >> 24), uint8_t(bits >> 16), uint8_t(bits >> 8), uint8_t(bits));
             }
-            throw TreeError(where + ": bad colour '" + s + "'");
+            throw TreeError(where + ": bad colour '" + PrintableText(s, 32) +
+                            "' (expected \"#RRGGBB\" or \"#RRGGBBAA\" in hexadecimal digits)");
         }
         if (v.is_array() && v.size() == 3) {
             Vector4 c = ReadVector(json::array({v[0], v[1], v[2], 1.0}), 4, where);
@@ -113,28 +125,29 @@ private:
         if (!v.is_object())
             throw TreeError(where + ": expected a reference object");
         if (v.contains("asset")) {
-            std::string name = v["asset"].get<std::string>();
+            std::string name = Member(v, "asset", std::string(), where);
             Object* asset = m_options.assets ? m_options.assets(name, type) : nullptr;
             if (!asset)
-                throw TreeError(where + ": unknown asset '" + name + "' of type " + type.name);
+                throw TreeError(where + ": unknown asset '" + PrintableText(name) + "' of type " + type.name);
             if (!asset->IsA(type))
                 throw TreeError(where + ": asset '" + name + "' is not a " + type.name);
             return asset;
         }
         if (!v.contains("ref"))
             throw TreeError(where + ": a reference needs \"ref\" or \"asset\"");
-        std::string path = v["ref"].get<std::string>();
+        std::string path = Member(v, "ref", std::string(), where);
         auto it = m_paths.find(path);
         if (it == m_paths.end())
-            throw TreeError(where + ": no object at path '" + path + "'");
+            throw TreeError(where + ": no object at path '" + PrintableText(path) + "'");
         GameObject* go = it->second;
         if (GameObject::StaticType().IsA(type))
             return go;
         const TypeInfo* want = &type;
         if (v.contains("component")) {
-            want = TypeRegistry::Find(v["component"].get<std::string>());
+            std::string component = Member(v, "component", std::string(), where);
+            want = TypeRegistry::Find(component);
             if (!want)
-                throw TreeError(where + ": unknown component type " + v["component"].get<std::string>());
+                throw TreeError(where + ": unknown component type '" + PrintableText(component) + "'");
         }
         Component* c = go->GetComponent(*want);
         if (!c || !c->IsA(type))
@@ -224,69 +237,132 @@ private:
             QueueField(target, it.key(), it.value(), where);
     }
 
-    GameObject* BuildNode(const json& node, Transform* parent, Scene* scene, const std::string& path) {
+    // Members read with their shape checked, so a wrong one names its place.
+    template <class T>
+    static T Member(const json& node, const char* key, T fallback, const std::string& where) {
+        auto it = node.find(key);
+        if (it == node.end())
+            return fallback;
+        bool fits;
+        if constexpr (std::is_same_v<T, bool>)
+            fits = it->is_boolean();
+        else if constexpr (std::is_same_v<T, int>)
+            fits =
+                it->is_number_integer() && it->get<int64_t>() >= INT32_MIN && it->get<int64_t>() <= INT32_MAX;
+        else
+            fits = it->is_string();
+        if (!fits)
+            throw TreeError("'" + where + "': \"" + key + "\" must be " +
+                            (std::is_same_v<T, bool>  ? "true or false"
+                             : std::is_same_v<T, int> ? "an integer"
+                                                      : "a string") +
+                            ", not " + JsonPreview(*it));
+        return it->get<T>();
+    }
+
+    static const json* ListMember(const json& node, const char* key, const std::string& where) {
+        auto it = node.find(key);
+        if (it == node.end())
+            return nullptr;
+        if (!it->is_array())
+            throw TreeError("'" + where + "': \"" + key + "\" must be an array");
+        return &*it;
+    }
+
+    struct PendingNode {
+        const json* node;
+        Transform* parent;
+        std::string path;
+    };
+
+    // Depth first with an explicit stack (a tree may be as deep as its document allows), creating
+    // objects in document order.
+    GameObject* BuildNode(const json& rootNode, Scene* scene) {
+        GameObject* root = nullptr;
+        std::vector<PendingNode> stack{{&rootNode, nullptr, ""}};
+        while (!stack.empty()) {
+            PendingNode pending = std::move(stack.back());
+            stack.pop_back();
+            GameObject* go = BuildOne(*pending.node, pending.parent, scene, pending.path);
+            root = root ? root : go;
+            if (const json* children = ListMember(*pending.node, "children", go->Name()))
+                for (auto it = children->rbegin(); it != children->rend(); ++it) {
+                    std::string childName = it->is_object()
+                                                ? Member(*it, "name", std::string("GameObject"), pending.path)
+                                                : std::string();
+                    std::string childPath = pending.path.empty() ? childName : pending.path + "/" + childName;
+                    stack.push_back({&*it, &go->transform(), std::move(childPath)});
+                }
+        }
+        return root;
+    }
+
+    GameObject* BuildOne(const json& node, Transform* parent, Scene* scene, const std::string& path) {
         if (!node.is_object())
             throw TreeError("object at '" + path + "' is not a JSON object");
-        std::string name = node.value("name", std::string("GameObject"));
+        std::string name = Member(node, "name", std::string("GameObject"), path);
+        std::string where = path.empty() ? name : path;
         const TypeInfo* transformType = &Transform::StaticType();
-        const json* transformNode = node.contains("transform") ? &node["transform"] : nullptr;
-        if (transformNode && transformNode->contains("type")) {
-            transformType = TypeRegistry::Find((*transformNode)["type"].get<std::string>());
+        auto transformNode = node.find("transform");
+        if (transformNode != node.end() && !transformNode->is_object())
+            throw TreeError("'" + where + "': \"transform\" must be an object");
+        const json* transform = transformNode != node.end() ? &*transformNode : nullptr;
+        if (transform && transform->contains("type")) {
+            std::string typeName = Member(*transform, "type", std::string(), where);
+            transformType = TypeRegistry::Find(typeName);
             if (!transformType || !transformType->IsA(Transform::StaticType()))
-                throw TreeError("'" + path + "': unknown transform type " + (*transformNode)["type"].dump());
+                throw TreeError("'" + where + "': unknown transform type '" + PrintableText(typeName) + "'");
         }
+        bool active = Member(node, "active", true, where);
         GameObject* go = GameObject::Create(name, *transformType, scene);
         if (parent) {
             go->transform().SetParent(parent, false);
-            go->SetActive(node.value("active", true));
+            go->SetActive(active);
         } else {
             go->SetActive(false); // wakes after the whole tree is built
             m_roots.push_back(go);
-            m_rootDesiredActive.push_back(node.value("active", true));
+            m_rootDesiredActive.push_back(active);
         }
         m_paths[path] = go;
-        go->SetLayer(node.value("layer", 0));
-        go->SetTag(node.value("tag", std::string("Untagged")));
-        std::string where = path.empty() ? name : path;
-        if (transformNode) {
-            Transform& t = go->transform();
-            for (auto it = transformNode->begin(); it != transformNode->end(); ++it) {
-                const std::string& key = it.key();
-                if (key == "type")
-                    continue;
-                if (key == "position")
-                    t.SetLocalPosition(Vector3(ReadVector(*it, 3, where + ".position")));
-                else if (key == "rotation")
-                    t.SetLocalRotation(ReadRotation(*it, where + ".rotation"));
-                else if (key == "scale")
-                    t.SetLocalScale(Vector3(ReadVector(*it, 3, where + ".scale")));
-                else
-                    QueueField(t, key, *it, where + ".transform");
-            }
-        }
-        if (node.contains("components")) {
-            for (const json& cnode : node["components"]) {
-                std::string typeName = cnode.value("type", std::string());
-                const TypeInfo* type = TypeRegistry::Find(typeName);
-                if (!type || !type->createComponent)
-                    throw TreeError("'" + where + "': unknown component type '" + typeName + "'");
-                Component* c = go->AddComponent(*type);
-                if (!c)
-                    throw TreeError("'" + where + "': could not add component '" + typeName + "'");
-                c->SetEnabled(cnode.value("enabled", true));
-                if (cnode.contains("fields"))
-                    QueueFields(*c, cnode["fields"], where + "/" + typeName);
-            }
-        }
-        if (node.contains("children")) {
-            for (const json& child : node["children"]) {
-                std::string childName =
-                    child.is_object() ? child.value("name", std::string("GameObject")) : "";
-                std::string childPath = path.empty() ? childName : path + "/" + childName;
-                BuildNode(child, &go->transform(), scene, childPath);
-            }
-        }
+        go->SetLayer(Member(node, "layer", 0, where));
+        go->SetTag(Member(node, "tag", std::string("Untagged"), where));
+        if (transform)
+            ReadTransform(go->transform(), *transform, where);
+        if (const json* components = ListMember(node, "components", where))
+            for (const json& cnode : *components)
+                AddComponentNode(*go, cnode, where);
         return go;
+    }
+
+    void ReadTransform(Transform& t, const json& transformNode, const std::string& where) {
+        for (auto it = transformNode.begin(); it != transformNode.end(); ++it) {
+            const std::string& key = it.key();
+            if (key == "type")
+                continue;
+            if (key == "position")
+                t.SetLocalPosition(Vector3(ReadVector(*it, 3, where + ".position")));
+            else if (key == "rotation")
+                t.SetLocalRotation(ReadRotation(*it, where + ".rotation"));
+            else if (key == "scale")
+                t.SetLocalScale(Vector3(ReadVector(*it, 3, where + ".scale")));
+            else
+                QueueField(t, key, *it, where + ".transform");
+        }
+    }
+
+    void AddComponentNode(GameObject& go, const json& cnode, const std::string& where) {
+        if (!cnode.is_object())
+            throw TreeError("'" + where + "': a component must be a JSON object");
+        std::string typeName = Member(cnode, "type", std::string(), where);
+        const TypeInfo* type = TypeRegistry::Find(typeName);
+        if (!type || !type->createComponent)
+            throw TreeError("'" + where + "': unknown component type '" + PrintableText(typeName) + "'");
+        Component* c = go.AddComponent(*type);
+        if (!c)
+            throw TreeError("'" + where + "': could not add component '" + typeName + "'");
+        c->SetEnabled(Member(cnode, "enabled", true, where + "/" + typeName));
+        if (cnode.contains("fields"))
+            QueueFields(*c, cnode["fields"], where + "/" + typeName);
     }
 
     void AssignFields() {
@@ -306,9 +382,9 @@ private:
 
 std::vector<GameObject*> BuildObjectTree(std::string_view text, const ObjectTreeOptions& options,
                                          std::string& error) {
-    json doc = json::parse(text, nullptr, false);
+    json doc = ParseJson(text, error);
     if (doc.is_discarded()) {
-        error = "not valid JSON";
+        error = "not valid JSON: " + error;
         return {};
     }
     Scene* scene = options.scene;

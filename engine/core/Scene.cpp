@@ -5,8 +5,11 @@
 #include "engine/core/ObjectTree.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
+#include "engine/io/AtomicFile.h"
+#include "engine/io/JsonText.h"
 #include "engine/log/Log.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -39,6 +42,30 @@ Scene* SceneManager::NewScene(const std::string& name, const std::string& path, 
     return m_scenes.back().get();
 }
 
+// A relative path without ".." steps: scene files are read from the app package only.
+static bool IsPathInsideFolder(std::string_view path) {
+    if (path.empty() || path.front() == '/' || path.find('\\') != std::string_view::npos ||
+        path.find('\0') != std::string_view::npos)
+        return false;
+    for (const auto& part : std::filesystem::path(path))
+        if (part == "..")
+            return false;
+    return true;
+}
+
+// Whether the file, its links followed, lies in the folder (a file that does not exist does).
+static bool ResolvesInside(const std::filesystem::path& folder, const std::filesystem::path& file) {
+    std::error_code ec;
+    const auto root = std::filesystem::weakly_canonical(folder, ec);
+    const auto resolved = std::filesystem::weakly_canonical(file, ec);
+    return ec ||
+           std::mismatch(root.begin(), root.end(), resolved.begin(), resolved.end()).first == root.end();
+}
+
+size_t& detail::SceneRootSlot::Of(GameObject* go) {
+    return go->m_rootSlot;
+}
+
 bool SceneManager::LoadBuildList(const std::string& scenesFolder) {
     std::ifstream in(std::filesystem::path(scenesFolder) / "build.json");
     if (!in) {
@@ -47,10 +74,11 @@ bool SceneManager::LoadBuildList(const std::string& scenesFolder) {
     }
     std::stringstream text;
     text << in.rdbuf();
-    auto doc = nlohmann::json::parse(text.str(), nullptr, false);
+    std::string error;
+    auto doc = ParseJson(text.str(), error);
     if (doc.is_discarded() || !doc.is_array()) {
-        Log::Error("Failed to read the build list '" + scenesFolder +
-                   "/build.json': expected a JSON array of scene files.");
+        Log::Error("Failed to read the build list '" + scenesFolder + "/build.json': " +
+                   (doc.is_discarded() ? error : "expected a JSON array of scene files") + ".");
         return false;
     }
     std::vector<std::string> list;
@@ -60,7 +88,13 @@ bool SceneManager::LoadBuildList(const std::string& scenesFolder) {
                        "/build.json': entries must be strings.");
             return false;
         }
-        list.push_back(entry.get<std::string>());
+        const std::string& path = entry.get_ref<const std::string&>();
+        if (!IsPathInsideFolder(path)) {
+            Log::Error("Failed to read the build list '" + scenesFolder + "/build.json': the entry '" +
+                       PrintableText(path) + "' is not a path inside the scenes folder.");
+            return false;
+        }
+        list.push_back(path);
     }
     m_scenesFolder = scenesFolder;
     m_buildList = std::move(list);
@@ -124,20 +158,24 @@ void SceneManager::ProcessPendingLoads() {
 Scene* SceneManager::LoadNow(int buildIndex, LoadSceneMode mode) {
     const std::string& relative = m_buildList[static_cast<size_t>(buildIndex)];
     std::filesystem::path file = std::filesystem::path(m_scenesFolder) / relative;
-    std::ifstream in(file);
-    if (!in) {
-        Log::Error("Failed to load scene '" + relative + "': the file cannot be read.");
+    if (!m_scenesFolder.empty() && !ResolvesInside(m_scenesFolder, file)) {
+        Log::Error("Failed to load scene '" + PrintableText(relative) +
+                   "': a symbolic link takes it outside the scenes folder.");
         return nullptr;
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    return LoadSceneFromJson(text.str(), SceneNameOf(relative), mode, buildIndex);
+    std::string error;
+    std::optional<std::string> text = AtomicFile::ReadText(file, &error); // a folder is "not a regular file"
+    if (!text) {
+        Log::Error("Failed to load scene '" + relative + "': the file cannot be read (" + error + ")");
+        return nullptr;
+    }
+    return LoadSceneFromJson(*text, SceneNameOf(relative), mode, buildIndex);
 }
 
 Scene* SceneManager::LoadSceneFromJson(const std::string& text, const std::string& name, LoadSceneMode mode,
                                        int buildIndex) {
-    if (nlohmann::json::parse(text, nullptr, false).is_discarded()) {
-        Log::Error("Failed to load scene '" + name + "': not valid JSON.");
+    if (std::string error; ParseJson(text, error).is_discarded()) {
+        Log::Error("Failed to load scene '" + PrintableText(name) + "': not valid JSON: " + error + ".");
         return nullptr;
     }
     std::vector<std::unique_ptr<Scene>> unloading;
@@ -148,7 +186,7 @@ Scene* SceneManager::LoadSceneFromJson(const std::string& text, const std::strin
     if (mode == LoadSceneMode::Single || !m_active)
         m_active = scene;
     for (auto& old : unloading) {
-        auto roots = old->m_roots;
+        std::vector<GameObject*> roots = old->m_roots.Items();
         for (GameObject* root : roots)
             if (HandleBase(root).IsAlive())
                 m_world.DestroyImmediate(root);
@@ -172,7 +210,7 @@ void SceneManager::UnloadScene(Scene* scene) {
             continue;
         auto owned = std::move(*it);
         m_scenes.erase(it);
-        auto roots = owned->m_roots;
+        std::vector<GameObject*> roots = owned->m_roots.Items();
         for (GameObject* root : roots)
             if (HandleBase(root).IsAlive())
                 m_world.DestroyImmediate(root);

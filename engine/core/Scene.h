@@ -5,6 +5,7 @@
 
 #include "engine/core/Event.h"
 #include "engine/core/ObjectTree.h"
+#include "engine/core/SlotList.h"
 
 #include <functional>
 #include <memory>
@@ -20,6 +21,13 @@ class ObjectTreeContext;
 
 enum class LoadSceneMode { Single = 0, Additive = 1 };
 
+namespace detail {
+// Where a root object keeps its position in its scene's root list.
+struct SceneRootSlot {
+    static size_t& Of(GameObject* go);
+};
+} // namespace detail
+
 class Scene {
 public:
     const std::string& Name() const { return m_name; }
@@ -27,8 +35,8 @@ public:
     int BuildIndex() const { return m_buildIndex; }
     bool IsLoaded() const { return m_loaded; }
     int Handle() const { return m_handle; }
-    const std::vector<GameObject*>& RootGameObjects() const { return m_roots; }
-    int RootCount() const { return static_cast<int>(m_roots.size()); }
+    const std::vector<GameObject*>& RootGameObjects() const { return m_roots.Items(); }
+    int RootCount() const { return static_cast<int>(m_roots.Size()); }
 
 private:
     friend class SceneManager;
@@ -40,7 +48,7 @@ private:
     int m_handle = 0;
     bool m_loaded = false;
     bool m_hidden = false; // holds prefab templates: never found, never active in a loaded sense
-    std::vector<GameObject*> m_roots;
+    SlotList<GameObject, detail::SceneRootSlot> m_roots;
 };
 
 struct AsyncOperation {

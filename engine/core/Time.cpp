@@ -2,6 +2,11 @@
 #include "engine/core/Time.h"
 
 #include "engine/core/World.h"
+#include "engine/log/Log.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
 
 namespace engine {
 
@@ -19,8 +24,12 @@ float Time::FixedDeltaTime() {
     return T().fixedDeltaTime;
 }
 void Time::SetFixedDeltaTime(float seconds) {
-    if (seconds > 0)
-        T().fixedDeltaTime = seconds;
+    if (!(seconds > 0) || !std::isfinite(seconds)) {
+        Log::Error("Time.fixedDeltaTime must be a positive number of seconds (not " +
+                   std::to_string(seconds) + ").");
+        return;
+    }
+    T().fixedDeltaTime = std::clamp(seconds, kMinFixedDeltaTime, kMaxFixedDeltaTime);
 }
 double Time::TimeSinceStart() {
     return T().time;
@@ -38,7 +47,12 @@ float Time::TimeScale() {
     return T().timeScale;
 }
 void Time::SetTimeScale(float scale) {
-    T().timeScale = scale < 0 ? 0 : scale;
+    if (std::isnan(scale)) {
+        Log::Error("Time.timeScale must be a number between 0 and " + std::to_string(int(kMaxTimeScale)) +
+                   ".");
+        return;
+    }
+    T().timeScale = std::clamp(scale, 0.0f, kMaxTimeScale);
 }
 int64_t Time::FrameCount() {
     return T().frameCount;

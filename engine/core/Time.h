@@ -6,6 +6,14 @@
 
 namespace engine {
 
+// Limits that keep a frame finite whatever a script sets: the time scale is clamped to
+// [0, kMaxTimeScale], the fixed step to [kMinFixedDeltaTime, kMaxFixedDeltaTime], and a frame runs at
+// most kMaxFixedStepsPerFrame fixed steps (time beyond them is dropped, as after a long stall).
+inline constexpr float kMaxTimeScale = 100.0f;
+inline constexpr float kMinFixedDeltaTime = 0.0001f;
+inline constexpr float kMaxFixedDeltaTime = 10.0f;
+inline constexpr int kMaxFixedStepsPerFrame = 100;
+
 struct TimeState {
     double time = 0; // scaled seconds since start (fixedTime inside fixed steps)
     double unscaledTime = 0;

@@ -3,6 +3,7 @@
 #include "engine/core/Transform.h"
 
 #include "engine/core/Scene.h"
+#include "engine/core/TreeWalk.h"
 #include "engine/core/World.h"
 #include "engine/log/Log.h"
 
@@ -18,7 +19,7 @@ Transform::~Transform() = default;
 Transform* Transform::GetChild(int index) const {
     if (index < 0 || index >= ChildCount())
         throw std::out_of_range("Transform child out of bounds");
-    return m_children[static_cast<size_t>(index)];
+    return Children()[static_cast<size_t>(index)];
 }
 
 Transform* Transform::Root() {
@@ -43,7 +44,7 @@ Transform* Transform::Find(std::string_view path) const {
             continue;
         }
         const Transform* next = nullptr;
-        for (Transform* child : t->m_children)
+        for (Transform* child : t->Children())
             if (child->gameObject().Name() == name && !child->gameObject().IsDestroyPending()) {
                 next = child;
                 break;
@@ -63,7 +64,7 @@ bool Transform::IsChildOf(const Transform* ancestor) const {
 }
 
 void Transform::RemoveChild(Transform* child) {
-    std::erase(m_children, child);
+    m_children.Remove(child);
 }
 
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
@@ -73,26 +74,31 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         Log::Error("Cannot make '" + gameObject().Name() + "' a child of its own descendant.");
         return;
     }
-    Vector3 worldPos = Position();
-    Quaternion worldRot = Rotation();
-    Vector3 worldScale = LossyScale();
+    Vector3 worldPos, worldScale;
+    Quaternion worldRot;
+    if (worldPositionStays) { // each walks up the whole chain of parents
+        worldPos = Position();
+        worldRot = Rotation();
+        worldScale = LossyScale();
+    }
 
     GameObject& go = gameObject();
-    auto moveSubtreeToScene = [](auto& self, Transform* t, Scene* scene) -> void {
-        t->gameObject().m_scene = scene;
-        for (Transform* c : t->m_children)
-            self(self, c, scene);
+    auto moveSubtreeToScene = [](Transform* root, Scene* scene) {
+        WalkTree(*root, [scene](Transform& t) {
+            t.gameObject().m_scene = scene;
+            return WalkStep::Into;
+        });
     };
     if (m_parent)
         m_parent->RemoveChild(this);
     else if (go.m_scene)
-        std::erase(go.m_scene->m_roots, &go);
+        go.m_scene->m_roots.Remove(&go);
     m_parent = parent;
     if (parent) {
-        parent->m_children.push_back(this);
-        moveSubtreeToScene(moveSubtreeToScene, this, parent->gameObject().m_scene);
+        parent->m_children.PushBack(this);
+        moveSubtreeToScene(this, parent->gameObject().m_scene);
     } else if (go.m_scene) {
-        go.m_scene->m_roots.push_back(&go);
+        go.m_scene->m_roots.PushBack(&go);
     }
     if (worldPositionStays) {
         if (parent) {
@@ -113,35 +119,19 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
 }
 
 int Transform::GetSiblingIndex() const {
-    const std::vector<Transform*>* list = nullptr;
-    std::vector<Transform*> roots;
-    if (m_parent) {
-        list = &m_parent->m_children;
-    } else if (Scene* s = gameObject().GetScene()) {
-        for (GameObject* r : s->RootGameObjects())
-            roots.push_back(&r->transform());
-        list = &roots;
-    }
-    if (!list)
-        return 0;
-    auto it = std::find(list->begin(), list->end(), this);
-    return it == list->end() ? 0 : static_cast<int>(it - list->begin());
-}
-
-template <class T> static void MoveTo(std::vector<T*>& list, T* item, int index) {
-    auto it = std::find(list.begin(), list.end(), item);
-    if (it == list.end())
-        return;
-    list.erase(it);
-    index = std::clamp(index, 0, static_cast<int>(list.size()));
-    list.insert(list.begin() + index, item);
+    int index = -1;
+    if (m_parent)
+        index = m_parent->m_children.IndexOf(this);
+    else if (Scene* s = gameObject().GetScene())
+        index = s->m_roots.IndexOf(&gameObject());
+    return std::max(index, 0);
 }
 
 void Transform::SetSiblingIndex(int index) {
     if (m_parent)
-        MoveTo(m_parent->m_children, this, index);
+        m_parent->m_children.MoveTo(this, index);
     else if (Scene* s = gameObject().GetScene())
-        MoveTo(s->m_roots, &gameObject(), index);
+        s->m_roots.MoveTo(&gameObject(), index);
     MarkDirty(); // draw order depends on it
 }
 
@@ -150,17 +140,23 @@ void Transform::SetAsLastSibling() {
 }
 
 void Transform::DetachChildren() {
-    auto children = m_children;
+    std::vector<Transform*> children = Children();
     for (Transform* c : children)
         c->SetParent(nullptr, true);
 }
 
+// A dirty transform's descendants are dirty too (only this marks, only LocalToWorldMatrix cleans, and
+// it cleans ancestors first), so the walk stops at descendants already marked: marking every object
+// of a deep tree in turn stays linear.
 void Transform::MarkDirty() {
-    m_dirty = true;
-    ++m_version;
-    OnTransformChanged();
-    for (Transform* c : m_children)
-        c->MarkDirty();
+    WalkTree(*this, [this](Transform& t) {
+        if (&t != this && t.m_dirty)
+            return WalkStep::Skip;
+        t.m_dirty = true;
+        ++t.m_version;
+        t.OnTransformChanged();
+        return WalkStep::Into;
+    });
 }
 
 void Transform::SetLocalPosition(Vector3 p) {
@@ -179,10 +175,17 @@ void Transform::SetLocalScale(Vector3 s) {
 }
 
 const Matrix4x4& Transform::LocalToWorldMatrix() const {
-    if (m_dirty) {
-        Matrix4x4 local = Matrix4x4::TRS(m_localPosition, m_localRotation, m_localScale);
-        m_localToWorld = m_parent ? m_parent->LocalToWorldMatrix() * local : local;
-        m_dirty = false;
+    if (!m_dirty)
+        return m_localToWorld;
+    // A clean transform has clean ancestors: refresh this one and its dirty ancestors, top down.
+    std::vector<const Transform*> chain;
+    for (const Transform* t = this; t && t->m_dirty; t = t->m_parent)
+        chain.push_back(t);
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        const Transform* t = *it;
+        Matrix4x4 local = Matrix4x4::TRS(t->m_localPosition, t->m_localRotation, t->m_localScale);
+        t->m_localToWorld = t->m_parent ? t->m_parent->m_localToWorld * local : local;
+        t->m_dirty = false;
     }
     return m_localToWorld;
 }

@@ -4,6 +4,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/core/SlotList.h"
 
 #include <string_view>
 #include <vector>
@@ -20,9 +21,9 @@ public:
     Transform* Parent() const { return m_parent; }
     // worldPositionStays keeps the world pose (the engine default); false keeps the local pose.
     void SetParent(Transform* parent, bool worldPositionStays = true);
-    int ChildCount() const { return static_cast<int>(m_children.size()); }
+    int ChildCount() const { return static_cast<int>(m_children.Size()); }
     Transform* GetChild(int index) const;
-    const std::vector<Transform*>& Children() const { return m_children; }
+    const std::vector<Transform*>& Children() const { return m_children.Items(); }
     Transform* Root();
     // Relative path of child names ("a/b/c"); null if any step is missing. Inactive children count.
     Transform* Find(std::string_view path) const;
@@ -91,7 +92,11 @@ private:
     void RemoveChild(Transform* child);
 
     Transform* m_parent = nullptr;
-    std::vector<Transform*> m_children;
+    struct ChildSlot {
+        static size_t& Of(Transform* t) { return t->m_siblingSlot; }
+    };
+    SlotList<Transform, ChildSlot> m_children;
+    size_t m_siblingSlot = 0; // in the parent's child list
     Vector3 m_localPosition;
     Quaternion m_localRotation;
     Vector3 m_localScale{1, 1, 1};

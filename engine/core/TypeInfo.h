@@ -86,7 +86,8 @@ struct TypeInfo {
     }
 };
 
-// Every declared type by name (filled as types are first built; all engine types build at start-up).
+// Every declared type by name (filled as types are first built: each module's Register…Types()
+// builds its own, and the composition root calls them all at start-up).
 class TypeRegistry {
 public:
     static const TypeInfo* Find(std::string_view name);
@@ -236,7 +237,8 @@ private:
 
 // In the class's .cpp, followed by a block that declares fields on `type`:
 //   SHELL_DEFINE_TYPE(Mover) { type.Field("speed", &Mover::speed); }
-// The type registers itself by name when the program starts.
+// The type joins the registry by name the first time StaticType() runs: through RegisterType<T>()
+// in its module's Register…Types(), or through any use of the type.
 #define SHELL_DEFINE_TYPE(Class) SHELL_DEFINE_TYPE_NAMED(Class, #Class)
 #define SHELL_DEFINE_TYPE_NAMED(Class, Name)                                                                 \
     static void ShellDescribe_##Class(::engine::TypeBuilder<Class>& type);                                   \
@@ -245,5 +247,4 @@ private:
             ::engine::TypeBuilder<Class>::Build(Name, &Class::Super::StaticType(), &ShellDescribe_##Class);  \
         return info;                                                                                         \
     }                                                                                                        \
-    [[maybe_unused]] static const ::engine::TypeInfo& s_shellTypeOf##Class = Class::StaticType();            \
     static void ShellDescribe_##Class([[maybe_unused]] ::engine::TypeBuilder<Class>& type)

@@ -5,13 +5,17 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
+#include "engine/core/TreeWalk.h"
 #include "engine/log/Log.h"
 #include "engine/threads/MainThreadQueue.h"
 #include "engine/threads/TimerService.h"
 #include "engine/threads/WorkerPool.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <cxxabi.h>
 #include <limits>
+#include <typeinfo>
 
 namespace engine {
 
@@ -97,12 +101,14 @@ void World::Destroy(Object* object, float delaySeconds) {
 
 void World::MarkDestroyPending(Object* object) {
     object->m_destroyPending = true;
-    if (auto* go = dynamic_cast<GameObject*>(object)) {
-        for (auto& c : go->m_components)
-            c->m_destroyPending = true;
-        for (Transform* child : go->transform().Children())
-            MarkDestroyPending(&child->gameObject());
-    }
+    if (auto* root = dynamic_cast<GameObject*>(object))
+        WalkTree(root->transform(), [](Transform& t) {
+            GameObject& go = t.gameObject();
+            go.m_destroyPending = true;
+            for (auto& c : go.m_components)
+                c->m_destroyPending = true;
+            return WalkStep::Into;
+        });
 }
 
 void World::DestroyImmediate(Object* object) {
@@ -156,12 +162,10 @@ void World::DestroyGameObject(GameObject* root) {
         return;
     // Collect the subtree (pre-order) and mark it so re-entrant destroys of it are ignored.
     std::vector<GameObject*> subtree;
-    std::function<void(GameObject*)> collect = [&](GameObject* go) {
-        subtree.push_back(go);
-        for (Transform* t : go->transform().Children())
-            collect(&t->gameObject());
-    };
-    collect(root);
+    WalkTree(root->transform(), [&](Transform& t) {
+        subtree.push_back(&t.gameObject());
+        return WalkStep::Into;
+    });
     std::vector<HandleBase> handles(subtree.begin(), subtree.end());
     for (GameObject* go : subtree)
         go->m_destroyPending = true;
@@ -201,14 +205,14 @@ void World::DestroyGameObject(GameObject* root) {
     if (t.m_parent)
         t.m_parent->RemoveChild(&t);
     else if (root->m_scene)
-        std::erase(root->m_scene->m_roots, root);
+        root->m_scene->m_roots.Remove(root);
     for (auto it = handles.rbegin(); it != handles.rend(); ++it) {
         auto* go = static_cast<GameObject*>(it->GetObject());
         if (!go)
             continue;
         for (auto& c : go->m_components)
             UnregisterComponent(*c);
-        go->m_transform->m_children.clear();
+        go->m_transform->m_children.Clear();
         auto owned = m_owned.find(go);
         if (owned != m_owned.end()) {
             auto holder = std::move(owned->second);
@@ -233,14 +237,12 @@ void World::DontDestroyOnLoad(Object* object) {
     if (go->m_scene == persistent)
         return;
     if (go->m_scene)
-        std::erase(go->m_scene->m_roots, go);
-    persistent->m_roots.push_back(go);
-    std::function<void(Transform*)> move = [&](Transform* t) {
-        t->gameObject().m_scene = persistent;
-        for (Transform* c : t->Children())
-            move(c);
-    };
-    move(&go->transform());
+        go->m_scene->m_roots.Remove(go);
+    persistent->m_roots.PushBack(go);
+    WalkTree(go->transform(), [persistent](Transform& t) {
+        t.gameObject().m_scene = persistent;
+        return WalkStep::Into;
+    });
 }
 
 // ---- component registration -------------------------------------------------------------------
@@ -281,7 +283,17 @@ void World::Guard(const char* callback, const Object* target, const std::functio
         std::string where = target ? target->Type().name + "." + callback : callback;
         if (auto* c = dynamic_cast<const Component*>(target); c && c->m_gameObject)
             where += " (object '" + c->m_gameObject->Name() + "')";
-        Log::Exception(e.what(), "  at " + where);
+        // The message names the exception's type with dots, as "std.runtime_error: text", so that
+        // the first ":" still ends the name; the engine's own errors (script errors, destroyed
+        // objects) already say what they are.
+        int status = 0;
+        char* demangled = abi::__cxa_demangle(typeid(e).name(), nullptr, nullptr, &status);
+        std::string type = status == 0 && demangled ? demangled : typeid(e).name();
+        std::free(demangled);
+        for (size_t at = type.find("::"); at != std::string::npos; at = type.find("::", at))
+            type.replace(at, 2, ".");
+        std::string message = type.rfind("engine.", 0) == 0 ? std::string(e.what()) : type + ": " + e.what();
+        Log::Exception(message, "  at " + where);
     } catch (...) {
         Log::Exception("unknown exception", std::string("  at ") + callback);
     }
@@ -289,9 +301,13 @@ void World::Guard(const char* callback, const Object* target, const std::functio
 
 // ---- frames -----------------------------------------------------------------------------------
 
-int World::AddPhaseHandler(FramePhase phase, std::function<void()> handler) {
+int World::AddPhaseHandler(FramePhase phase, PhaseOrder order, std::function<void()> handler) {
     int id = ++m_nextHandlerId;
-    m_phaseHandlers.push_back({id, phase, std::move(handler)});
+    auto place = std::upper_bound(m_phaseHandlers.begin(), m_phaseHandlers.end(), std::pair{phase, order},
+                                  [](const std::pair<FramePhase, PhaseOrder>& key, const PhaseHandler& h) {
+                                      return key < std::pair{h.phase, h.order};
+                                  });
+    m_phaseHandlers.insert(place, {id, phase, order, std::move(handler)});
     return id;
 }
 
@@ -302,10 +318,17 @@ void World::RemovePhaseHandler(int id) {
 }
 
 void World::RunPhase(FramePhase phase) {
-    for (size_t i = 0; i < m_phaseHandlers.size(); ++i) {
-        if (m_phaseHandlers[i].phase != phase || !m_phaseHandlers[i].fn)
-            continue;
-        auto fn = m_phaseHandlers[i].fn;
+    // A handler may add or remove handlers: walk by id, re-finding the place after each call.
+    std::vector<int> ids;
+    for (const PhaseHandler& h : m_phaseHandlers)
+        if (h.phase == phase && h.fn)
+            ids.push_back(h.id);
+    for (int id : ids) {
+        auto it = std::find_if(m_phaseHandlers.begin(), m_phaseHandlers.end(),
+                               [id](const PhaseHandler& h) { return h.id == id; });
+        if (it == m_phaseHandlers.end() || !it->fn)
+            continue; // removed meanwhile
+        auto fn = it->fn;
         Guard("frame phase", nullptr, fn);
     }
 }
@@ -348,7 +371,11 @@ void World::FixedSteps() {
     const double dt = m_time.fixedDeltaTime;
     m_time.fixedAccumulator += m_time.deltaTime;
     float frameDelta = m_time.deltaTime;
-    while (m_time.fixedAccumulator >= dt - 1e-9) {
+    for (int steps = 0; m_time.fixedAccumulator >= dt - 1e-9; ++steps) {
+        if (steps == kMaxFixedStepsPerFrame) {
+            m_time.fixedAccumulator = 0; // more than a frame may run: the rest is dropped
+            break;
+        }
         m_time.fixedAccumulator -= dt;
         m_time.inFixedStep = true;
         m_time.fixedTime += dt;
@@ -375,6 +402,8 @@ void World::Step() {
     m_time.time += m_time.deltaTime;
     ++m_time.frameCount;
 
+    if (m_timers)
+        m_timers->PostDue(); // timers on a clock without a timer thread
     m_mainThread->Drain();
     DeliverQueuedMessages();
     RunPhase(FramePhase::NativeMessages);
@@ -426,7 +455,8 @@ void World::Run(int64_t maxFrames, double maxSeconds) {
 
 TimerService& World::Timers() {
     if (!m_timers)
-        m_timers = std::make_unique<TimerService>(*m_mainThread);
+        m_timers = std::make_unique<TimerService>(
+            *m_mainThread, [clock = m_clock.get()] { return clock->Now(); }, m_clock->RunsByItself());
     return *m_timers;
 }
 
@@ -505,17 +535,21 @@ bool SendMessage(GameObject* target, std::string_view name, const std::any& payl
 }
 
 void BroadcastMessage(GameObject* target, std::string_view name, const std::any& payload) {
-    if (!target)
-        return;
-    HandleBase self(target);
-    SendMessage(target, name, payload);
-    if (!self.IsAlive())
-        return;
-    std::vector<HandleBase> children;
-    for (Transform* t : target->transform().Children())
-        children.emplace_back(&t->gameObject());
-    for (HandleBase& h : children)
-        BroadcastMessage(static_cast<GameObject*>(h.GetObject()), name, payload);
+    // Depth first with an explicit stack; an object destroyed by an earlier handler is skipped.
+    std::vector<HandleBase> stack{HandleBase(target)};
+    while (!stack.empty()) {
+        auto* go = static_cast<GameObject*>(stack.back().GetObject());
+        stack.pop_back();
+        if (!go)
+            continue;
+        HandleBase self(go);
+        SendMessage(go, name, payload);
+        if (!self.IsAlive())
+            continue;
+        const std::vector<Transform*>& children = go->transform().Children();
+        for (auto it = children.rbegin(); it != children.rend(); ++it)
+            stack.emplace_back(&(*it)->gameObject());
+    }
 }
 
 } // namespace engine

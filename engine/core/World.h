@@ -4,7 +4,8 @@
 // only PostMessage and the main-thread queue may be used from other threads.
 //
 // Frame order (Step):
-//   NativeMessages  main-thread queue work, queued by-name messages, then hooks (web requests, workers)
+//   NativeMessages  due timers (manual clock), main-thread queue work (timer handlers, worker
+//                   completions, native callbacks), queued by-name messages, then hooks
 //   Input           hooks
 //   fixed steps     while the accumulator holds a fixed delta: FixedUpdate, then Physics and
 //                   FixedWaits hooks
@@ -49,6 +50,39 @@ enum class FramePhase {
     Render,
     EndOfFrame,
     Count
+};
+
+// Where a handler runs inside its phase: the handlers of a phase run in the order of these keys,
+// never in the order they were added (handlers sharing a key belong to one subsystem, in its own
+// order). Every subsystem that takes a turn in a frame has its key here.
+enum class PhaseOrder {
+    // NativeMessages, after the built-in main-thread queue (timer handlers, worker completions,
+    // native callbacks) and the posted by-name messages:
+    PlayerControl, // the player's stop request
+    WebRequests,   // web request poll: finished transfers complete here
+    UpdateQueue,   // the app update's background queue
+    DownloadQueue, // the single-file download queue
+    BundleLoads,   // asynchronous bundle loads, one step per frame
+    AudioMix,      // audio mixing into the sink
+    // Input:
+    InputSampling, // pointer and touch state for this frame
+    EventSystem,   // UI pointer events from that state
+    // Physics (each fixed step):
+    Contacts, // 2D and 3D contacts and trigger events
+    // FixedWaits (each fixed step):
+    FixedUpdateWaits, // routines waiting for the fixed update
+    // Routines:
+    Routines, // resumed routines
+    // Tweens:
+    Tweens,
+    // Render:
+    Rendering, // cameras by depth, then overlay canvases
+    // EndOfFrame:
+    Screenshots,     // the player's periodic screenshots
+    WindowPresent,   // the player's window shows the frame
+    EndOfFrameWaits, // routines waiting for the end of the frame
+    // Any phase: handlers that only watch the frame (tests, probes), after every other key.
+    Observer,
 };
 
 // A per-world subsystem created on first use by World::Service<T>(); destroyed with the world in
@@ -97,7 +131,8 @@ public:
     int TargetFrameRate() const { return m_targetFrameRate; }
     void SetTargetFrameRate(int fps) { m_targetFrameRate = fps; }
 
-    int AddPhaseHandler(FramePhase phase, std::function<void()> handler);
+    // Runs the handler in every frame's phase at the place of its order key; returns its id.
+    int AddPhaseHandler(FramePhase phase, PhaseOrder order, std::function<void()> handler);
     void RemovePhaseHandler(int id);
 
     template <class T> T& Service() {
@@ -184,8 +219,10 @@ private:
     struct PhaseHandler {
         int id;
         FramePhase phase;
+        PhaseOrder order;
         std::function<void()> fn;
     };
+    // By phase, then order key (then addition, for one subsystem's handlers of one key).
     std::vector<PhaseHandler> m_phaseHandlers;
     int m_nextHandlerId = 0;
 

@@ -21,7 +21,8 @@ bool IsOver(const Touch& t) {
 } // namespace
 
 InputSystem::InputSystem(World& world) : m_world(world) {
-    m_phaseHandler = world.AddPhaseHandler(FramePhase::Input, [this] { Sample(); });
+    m_phaseHandler =
+        world.AddPhaseHandler(FramePhase::Input, PhaseOrder::InputSampling, [this] { Sample(); });
 }
 
 InputSystem::~InputSystem() {

@@ -1,6 +1,8 @@
 // Touch script parsing and validation.
 #include "engine/input/TouchScript.h"
 
+#include "engine/io/JsonText.h"
+
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -28,9 +30,9 @@ bool ReadNumber(const json& e, const char* key, double& out) {
 } // namespace
 
 std::optional<TouchScript> TouchScript::Parse(std::string_view text, std::string& error) {
-    json doc = json::parse(text, nullptr, false);
+    json doc = ParseJson(text, error);
     if (doc.is_discarded()) {
-        error = "not valid JSON";
+        error = "not valid JSON: " + error;
         return std::nullopt;
     }
     if (!doc.is_object() || !doc.contains("events") || !doc["events"].is_array()) {

@@ -4,6 +4,8 @@
 
 #include <atomic>
 #include <cerrno>
+#include <charconv>
+#include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -37,11 +39,24 @@ bool WriteAll(int fd, const char* data, std::size_t size) {
     return true;
 }
 
+std::string TemporaryPrefix(const std::filesystem::path& target) {
+    return "." + target.filename().string() + ".tmp-";
+}
+
 std::filesystem::path TemporaryName(const std::filesystem::path& target) {
     static std::atomic<unsigned> counter{0};
-    std::string name = "." + target.filename().string() + ".tmp-" + std::to_string(::getpid()) + "-" +
-                       std::to_string(counter.fetch_add(1));
+    std::string name =
+        TemporaryPrefix(target) + std::to_string(::getpid()) + "-" + std::to_string(counter.fetch_add(1));
     return target.parent_path() / name;
+}
+
+// The process that wrote a temporary file "<prefix><pid>-<n>" is gone (killed mid-write).
+bool WriterIsGone(std::string_view suffix) {
+    int pid = 0;
+    auto [end, failure] = std::from_chars(suffix.data(), suffix.data() + suffix.size(), pid);
+    if (failure != std::errc() || end == suffix.data() + suffix.size() || *end != '-' || pid <= 0)
+        return false; // not one of ours
+    return pid != ::getpid() && ::kill(pid, 0) != 0 && errno == ESRCH;
 }
 
 void SyncFolder(const std::filesystem::path& folder) {
@@ -58,6 +73,7 @@ bool WriteData(const std::filesystem::path& path, const char* data, std::size_t 
     std::filesystem::path folder = path.parent_path();
     if (!folder.empty() && !AtomicFile::CreateDirectories(folder, error))
         return false;
+    AtomicFile::RemoveStaleTemporaries(path);
 
     std::filesystem::path temp = TemporaryName(path);
     int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
@@ -142,6 +158,21 @@ bool AtomicFile::CreateDirectories(const std::filesystem::path& path, std::strin
     if (std::filesystem::is_directory(path, ignored))
         return true;
     return Fail(error, "create folder", path, code ? code.message() : "a file is in the way");
+}
+
+void AtomicFile::RemoveStaleTemporaries(const std::filesystem::path& path) {
+    std::string prefix = TemporaryPrefix(path);
+    std::filesystem::path folder = path.parent_path().empty() ? "." : path.parent_path();
+    std::error_code ec;
+    std::vector<std::filesystem::path> stale;
+    for (auto it = std::filesystem::directory_iterator(folder, ec);
+         !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
+        std::string name = it->path().filename().string();
+        if (name.starts_with(prefix) && WriterIsGone(std::string_view(name).substr(prefix.size())))
+            stale.push_back(it->path());
+    }
+    for (const std::filesystem::path& file : stale)
+        std::filesystem::remove(file, ec);
 }
 
 } // namespace engine

@@ -28,6 +28,10 @@ public:
     static std::optional<std::string> ReadText(const std::filesystem::path& path,
                                                std::string* error = nullptr);
 
+    // Removes the temporary files that writes of this file left when their process was killed
+    // mid-write (a live writer's are kept). Write does it first; stores call it when they open.
+    static void RemoveStaleTemporaries(const std::filesystem::path& path);
+
     // Creates the folder and its missing parents; true when it exists afterwards.
     static bool CreateDirectories(const std::filesystem::path& path, std::string* error = nullptr);
 };

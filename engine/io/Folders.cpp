@@ -1,8 +1,13 @@
 // App folder settings: plain process-wide strings, defaulted from the XDG base directories.
 #include "engine/io/Folders.h"
 
+#include "engine/log/Log.h"
+
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <pwd.h>
+#include <unistd.h>
 
 namespace engine {
 namespace {
@@ -41,14 +46,33 @@ std::string WithoutTrailingSlash(std::string_view path) {
     return std::string(path);
 }
 
-// An XDG base folder: the variable when it holds an absolute path, else $HOME + fallback.
+// $HOME, else the password database's home of the user, else a per-user folder in /tmp.
+std::string HomeFolder() {
+    const char* home = std::getenv("HOME");
+    if (home && home[0] == '/')
+        return WithoutTrailingSlash(home);
+    if (const passwd* entry = ::getpwuid(::getuid()); entry && entry->pw_dir && entry->pw_dir[0] == '/')
+        return WithoutTrailingSlash(entry->pw_dir);
+    std::string fallback = "/tmp/shell-" + std::to_string(::getuid());
+    Log::Warning("AppFolders: no home folder (HOME is unset or relative and the user has none); using '" +
+                 fallback + "'. Set HOME or XDG_DATA_HOME and XDG_CACHE_HOME, or give the folders.");
+    return fallback;
+}
+
+// An XDG base folder: the variable when it holds an absolute path, else the home folder + fallback.
 std::string BaseFolder(const char* variable, const char* fallback) {
     const char* value = std::getenv(variable);
     if (value && value[0] == '/')
         return WithoutTrailingSlash(value);
-    const char* home = std::getenv("HOME");
-    std::string base = home && home[0] ? WithoutTrailingSlash(home) : std::string();
-    return base + fallback;
+    return HomeFolder() + fallback;
+}
+
+bool Inside(const std::filesystem::path& path, const std::string& folder) {
+    if (folder.empty())
+        return false;
+    std::filesystem::path base = std::filesystem::path(folder).lexically_normal();
+    auto [end, rest] = std::mismatch(base.begin(), base.end(), path.begin(), path.end());
+    return end == base.end() || (std::next(end) == base.end() && end->empty()); // base or below it
 }
 
 } // namespace
@@ -106,6 +130,22 @@ std::string AppFolders::DefaultPersistentDataPath(std::string_view appKey) {
 
 std::string AppFolders::DefaultTemporaryCachePath(std::string_view appKey) {
     return BaseFolder("XDG_CACHE_HOME", "/.cache") + "/" + std::string(appKey);
+}
+
+std::optional<std::string> AppFolders::ResolveOutputPath(std::string_view path, std::string& error) {
+    if (path.empty() || path.find('\0') != std::string_view::npos) {
+        error = "the path is empty or holds a NUL character";
+        return std::nullopt;
+    }
+    std::filesystem::path given(path);
+    std::filesystem::path full =
+        (given.is_absolute() ? given : std::filesystem::path(PersistentDataPath()) / given)
+            .lexically_normal();
+    if (!Inside(full, PersistentDataPath()) && !Inside(full, TemporaryCachePath())) {
+        error = "the path '" + std::string(path) + "' leads outside the app's data and cache folders";
+        return std::nullopt;
+    }
+    return full.string();
 }
 
 } // namespace engine

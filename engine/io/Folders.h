@@ -3,6 +3,7 @@
 // read from any thread afterwards. Paths are returned without a trailing slash.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -29,10 +30,17 @@ public:
     // Forgets every setting (tests).
     static void Reset();
 
-    // $XDG_DATA_HOME (or ~/.local/share) + "/" + appKey.
+    // $XDG_DATA_HOME (or ~/.local/share) + "/" + appKey. The home folder is $HOME, else the user's
+    // entry in the password database; with neither (or a relative one) the folders go under
+    // /tmp/shell-<uid>/ and a warning says so (never under the file-system root).
     static std::string DefaultPersistentDataPath(std::string_view appKey);
     // $XDG_CACHE_HOME (or ~/.cache) + "/" + appKey.
     static std::string DefaultTemporaryCachePath(std::string_view appKey);
+
+    // Where a path a script gives for a file it writes or deletes lands: a relative path is taken
+    // from the persistent data folder; the result (normalised, "..", "." resolved) must lie inside
+    // the data or the cache folder. nullopt and the reason otherwise.
+    static std::optional<std::string> ResolveOutputPath(std::string_view path, std::string& error);
 };
 
 } // namespace engine

@@ -2,6 +2,8 @@
 // and arrays it has entered, each with its key path for error texts; the writer builds a document.
 #include "engine/io/JsonRecord.h"
 
+#include "engine/io/JsonText.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -168,10 +170,10 @@ struct JsonRecordReader::Impl {
 };
 
 JsonRecordReader::JsonRecordReader(std::string_view text) : m_impl(std::make_unique<Impl>()) {
-    try {
-        m_impl->root = Json::parse(text.begin(), text.end());
-    } catch (const Json::parse_error& e) {
-        m_impl->error = std::string("Not JSON: ") + e.what();
+    std::string error;
+    m_impl->root = ParseJson(text, error);
+    if (m_impl->root.is_discarded()) {
+        m_impl->error = "Not JSON: " + error;
         return;
     }
     if (!m_impl->root.is_object()) {

@@ -5,6 +5,7 @@
 
 #include "engine/io/AtomicFile.h"
 #include "engine/io/Folders.h"
+#include "engine/io/JsonText.h"
 #include "engine/log/Log.h"
 
 #include <filesystem>
@@ -33,7 +34,8 @@ PrefsState& State() {
 
 std::map<std::string, Value, std::less<>> Parse(const std::string& text, const std::string& path) {
     std::map<std::string, Value, std::less<>> values;
-    Json document = Json::parse(text, nullptr, false);
+    std::string error;
+    Json document = ParseJson(text, error);
     if (document.is_discarded() || !document.is_object()) {
         Log::Error("PlayerPrefs: '" + path + "' is not a preferences file; starting with no preferences.");
         return values;
@@ -61,6 +63,7 @@ PrefsState& Loaded() {
     state.dirty = false;
     state.path = PlayerPrefs::FilePath();
     state.values.clear();
+    AtomicFile::RemoveStaleTemporaries(state.path);
     std::error_code missing;
     if (!std::filesystem::exists(state.path, missing))
         return state;

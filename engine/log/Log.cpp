@@ -57,6 +57,22 @@ const char* LogTypeName(LogType type) {
     return "Log";
 }
 
+// Text to a terminal or log file with control characters other than line breaks and tabs written as
+// \xNN: a message quoting outside input (a name from a bundle, a server's text) cannot move the
+// cursor, clear the screen or rewrite earlier lines. Listeners get the message as it is.
+static void WriteEscaped(FILE* out, std::string_view text) {
+    size_t start = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        auto c = static_cast<unsigned char>(text[i]);
+        if ((c >= 0x20 && c != 0x7f) || c == '\n' || c == '\t')
+            continue;
+        std::fwrite(text.data() + start, 1, i - start, out);
+        std::fprintf(out, "\\x%02x", c);
+        start = i + 1;
+    }
+    std::fwrite(text.data() + start, 1, text.size() - start, out);
+}
+
 void Log::Write(LogType type, std::string_view message, std::string_view stackTrace) {
     LogState& s = State();
     std::vector<std::shared_ptr<LogListener>> listeners;
@@ -67,10 +83,10 @@ void Log::Write(LogType type, std::string_view message, std::string_view stackTr
             auto emit = [&](FILE* out) {
                 if (*tag)
                     std::fprintf(out, "[%s] ", tag);
-                std::fwrite(message.data(), 1, message.size(), out);
+                WriteEscaped(out, message);
                 std::fputc('\n', out);
                 if (!stackTrace.empty()) {
-                    std::fwrite(stackTrace.data(), 1, stackTrace.size(), out);
+                    WriteEscaped(out, stackTrace);
                     if (stackTrace.back() != '\n')
                         std::fputc('\n', out);
                 }

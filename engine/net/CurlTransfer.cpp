@@ -1,6 +1,7 @@
 // libcurl easy-handle set-up and callbacks for http and https requests.
 #include "engine/net/CurlTransfer.h"
 
+#include "engine/io/Text.h"
 #include "engine/net/CurlMulti.h"
 #include "engine/net/WebRequest.h"
 #include "engine/net/WebRequestSystem.h"
@@ -12,24 +13,6 @@ namespace engine {
 namespace {
 
 constexpr long kReceiveBufferSize = 64 * 1024;
-
-std::string_view Trim(std::string_view text) {
-    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front())))
-        text.remove_prefix(1);
-    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back())))
-        text.remove_suffix(1);
-    return text;
-}
-
-bool EqualsNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    }
-    return true;
-}
 
 bool IsRedirect(long code) {
     return code == 301 || code == 302 || code == 303 || code == 307 || code == 308;
@@ -97,6 +80,9 @@ bool CurlTransfer::Configure(std::string& error) {
         set(CURLOPT_HTTPHEADER, m_headerList);
     if (request.Timeout() > 0)
         set(CURLOPT_TIMEOUT_MS, static_cast<long>(request.Timeout()) * 1000L);
+    set(CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(request.ConnectTimeout()) * 1000L);
+    set(CURLOPT_LOW_SPEED_LIMIT, static_cast<long>(request.LowSpeedBytes()));
+    set(CURLOPT_LOW_SPEED_TIME, static_cast<long>(request.LowSpeedSeconds()));
     if (!ok) {
         error = "Failed to configure the libcurl handle.";
         return false;
@@ -123,6 +109,11 @@ void CurlTransfer::Complete(CURLcode code) {
         long status = 0;
         curl_easy_getinfo(m_easy, CURLINFO_RESPONSE_CODE, &status);
         request.CompleteTransfer(status);
+    } else if (code == CURLE_OUT_OF_MEMORY && !m_headersDone) {
+        // libcurl's text for a header line past its limit (100 KiB) is "Out of memory"; the whole
+        // header block it caps itself (300 KiB, "Too large response headers").
+        request.FailTransfer(
+            "The response headers are too large to read (a header line of more than 100 KiB).");
     } else {
         request.FailTransfer(m_errorText[0] != '\0' ? m_errorText : curl_easy_strerror(code));
     }
@@ -133,50 +124,52 @@ void CurlTransfer::Shutdown() {
     Transfer::Shutdown();
 }
 
-void CurlTransfer::HeaderLine(std::string_view line) {
-    line = Trim(line);
+bool CurlTransfer::HeaderLine(std::string_view line) {
+    line = text::Trim(line);
     if (line.starts_with("HTTP/")) {
         m_hasLocation = false;
         m_chunked = false;
         m_contentLength = -1;
+        m_headersDone = false;
         Request().BeginResponse(std::string(line));
-        return;
+        return true;
     }
-    if (line.empty()) {
-        EndOfHeaders();
-        return;
-    }
+    if (line.empty())
+        return EndOfHeaders();
     const size_t colon = line.find(':');
     if (colon == std::string_view::npos)
-        return;
-    const std::string_view name = Trim(line.substr(0, colon));
-    const std::string_view value = Trim(line.substr(colon + 1));
-    if (EqualsNoCase(name, "location")) {
+        return true;
+    const std::string_view name = text::Trim(line.substr(0, colon));
+    const std::string_view value = text::Trim(line.substr(colon + 1));
+    if (text::EqualsNoCase(name, "location")) {
         m_hasLocation = true;
-    } else if (EqualsNoCase(name, "transfer-encoding")) {
+    } else if (text::EqualsNoCase(name, "transfer-encoding")) {
         m_chunked = value.find("chunked") != std::string_view::npos;
-    } else if (EqualsNoCase(name, "content-length")) {
+    } else if (text::EqualsNoCase(name, "content-length")) {
         int64_t length = -1;
         const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), length);
         m_contentLength =
             error == std::errc() && end == value.data() + value.size() && length >= 0 ? length : -1;
     }
     Request().AddResponseHeader(std::string(name), std::string(value));
+    return true;
 }
 
-void CurlTransfer::EndOfHeaders() {
+bool CurlTransfer::EndOfHeaders() {
     long status = 0;
     curl_easy_getinfo(m_easy, CURLINFO_RESPONSE_CODE, &status);
     if (status < 200)
-        return; // an interim response; the real one follows
+        return true; // an interim response; the real one follows
     if (IsRedirect(status) && m_hasLocation)
-        return; // libcurl follows it (or fails on the redirect limit); its body is not delivered
-    Request().AcceptResponse(status, m_chunked ? -1 : m_contentLength);
+        return true; // libcurl follows it (or fails on the redirect limit); its body is not delivered
+    m_headersDone = true;
+    return Request().AcceptResponse(status, m_chunked ? -1 : m_contentLength);
 }
 
 size_t CurlTransfer::OnHeader(char* data, size_t size, size_t count, void* self) {
-    static_cast<CurlTransfer*>(self)->HeaderLine(std::string_view(data, size * count));
-    return size * count;
+    // A short count makes libcurl stop (the handler refused the announced body).
+    return static_cast<CurlTransfer*>(self)->HeaderLine(std::string_view(data, size * count)) ? size * count
+                                                                                              : 0;
 }
 
 size_t CurlTransfer::OnBody(char* data, size_t size, size_t count, void* self) {

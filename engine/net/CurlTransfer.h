@@ -26,8 +26,9 @@ private:
     CurlTransfer(WebRequestSystem& system, WebRequest& request);
     bool Configure(std::string& error);
     void LeaveMulti();
-    void HeaderLine(std::string_view line);
-    void EndOfHeaders();
+    // False stops the transfer.
+    bool HeaderLine(std::string_view line);
+    bool EndOfHeaders();
 
     static size_t OnHeader(char* data, size_t size, size_t count, void* self);
     static size_t OnBody(char* data, size_t size, size_t count, void* self);
@@ -38,6 +39,7 @@ private:
     // Per response (a redirect starts a new one).
     bool m_hasLocation = false;
     bool m_chunked = false;
+    bool m_headersDone = false; // the final response's headers are in
     int64_t m_contentLength = -1;
     char m_errorText[CURL_ERROR_SIZE] = {};
 };

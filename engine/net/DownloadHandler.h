@@ -19,6 +19,14 @@ public:
 
     // Fraction of the body this handler has taken in, 0 to 1; 0 when it cannot tell.
     virtual float GetProgress() const { return 0.0f; }
+
+    // The largest body this handler takes: a longer one (announced or arriving) fails the request
+    // with a data-processing error saying so. Each kind starts with a limit fitting it; set it before
+    // sending to change it for one request (kNoLimit for none).
+    static constexpr uint64_t kDefaultMaxBytes = 64ull << 20;
+    static constexpr uint64_t kNoLimit = UINT64_MAX;
+    uint64_t MaxBytes() const { return m_maxBytes; }
+    void SetMaxBytes(uint64_t bytes) { m_maxBytes = bytes; }
     // The reason this handler failed its request; empty while it has not.
     const std::string& Error() const { return m_error; }
 
@@ -42,6 +50,7 @@ private:
     virtual bool Deliver(const uint8_t* data, size_t length) { return ReceiveData(data, length); }
 
     std::string m_error;
+    uint64_t m_maxBytes = kDefaultMaxBytes;
 };
 
 } // namespace engine

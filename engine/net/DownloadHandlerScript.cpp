@@ -10,6 +10,7 @@ namespace engine {
 DownloadHandlerScript::DownloadHandlerScript(std::vector<uint8_t> buffer) : m_buffer(std::move(buffer)) {
     if (m_buffer.empty())
         m_buffer.resize(kDefaultBufferSize);
+    SetMaxBytes(kNoLimit);
 }
 
 bool DownloadHandlerScript::Deliver(const uint8_t* data, size_t length) {

@@ -11,7 +11,8 @@ namespace engine {
 
 class DownloadHandlerScript : public DownloadHandler {
 public:
-    // An empty buffer is replaced by one of kDefaultBufferSize bytes.
+    // An empty buffer is replaced by one of kDefaultBufferSize bytes. The body streams through the
+    // buffer, so there is no body limit unless one is set (ReceiveData may also stop it).
     explicit DownloadHandlerScript(std::vector<uint8_t> buffer);
 
     static constexpr size_t kDefaultBufferSize = 64 * 1024;

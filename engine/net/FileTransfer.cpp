@@ -6,6 +6,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace engine {
 namespace {
@@ -32,20 +35,32 @@ void FileTransfer::Fail(const std::string& reason) {
     Request().FailTransfer("Failed to read file '" + m_path.string() + "': " + reason + ".");
 }
 
+// Only regular files: opening without blocking and checking what was opened, so a FIFO, a device
+// (/dev/zero) or a directory is an error instead of a stalled loop or an endless body.
 bool FileTransfer::Open() {
-    std::error_code error;
-    if (std::filesystem::is_directory(m_path, error)) {
-        Fail("it is a directory");
-        return false;
-    }
-    m_file = std::fopen(m_path.c_str(), "rb");
-    if (!m_file) {
+    int fd = ::open(m_path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
         Fail(std::strerror(errno));
         return false;
     }
-    const auto size = std::filesystem::file_size(m_path, error);
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        Fail(S_ISDIR(info.st_mode) ? "it is a directory" : "it is not a regular file");
+        return false;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    m_file = ::fdopen(fd, "rb");
+    if (!m_file) {
+        ::close(fd);
+        Fail(std::strerror(errno));
+        return false;
+    }
     m_chunk.resize(kChunkSize);
-    Request().AcceptResponse(200, error ? -1 : static_cast<int64_t>(size));
+    if (!Request().AcceptResponse(200, static_cast<int64_t>(info.st_size))) {
+        Fail("the download handler refused the file's size");
+        return false;
+    }
     return true;
 }
 

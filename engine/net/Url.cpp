@@ -1,25 +1,13 @@
 // URL classification and file-URL decoding for web requests.
 #include "engine/net/Url.h"
 
+#include "engine/io/Text.h"
+
 #include <cctype>
 #include <string>
 
 namespace engine {
 namespace {
-
-bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
-    if (text.size() < prefix.size())
-        return false;
-    for (size_t i = 0; i < prefix.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(text[i])) != prefix[i])
-            return false;
-    }
-    return true;
-}
-
-bool EqualsNoCase(std::string_view text, std::string_view lowerCase) {
-    return text.size() == lowerCase.size() && StartsWithNoCase(text, lowerCase);
-}
 
 // A scheme is a letter followed by letters, digits, "+", "-" or "." and then ":".
 bool HasScheme(std::string_view url) {
@@ -69,11 +57,11 @@ std::string PercentDecode(std::string_view text) {
 UrlKind ClassifyUrl(std::string_view url) {
     if (url.empty())
         return UrlKind::Unsupported;
-    if (StartsWithNoCase(url, "http://"))
+    if (text::StartsWithNoCase(url, "http://"))
         return UrlKind::Http;
-    if (StartsWithNoCase(url, "https://"))
+    if (text::StartsWithNoCase(url, "https://"))
         return UrlKind::Https;
-    if (StartsWithNoCase(url, "file:"))
+    if (text::StartsWithNoCase(url, "file:"))
         return LocalPathOfUrl(url) ? UrlKind::File : UrlKind::Unsupported;
     return HasScheme(url) ? UrlKind::Unsupported : UrlKind::LocalPath;
 }
@@ -81,7 +69,7 @@ UrlKind ClassifyUrl(std::string_view url) {
 std::optional<std::filesystem::path> LocalPathOfUrl(std::string_view url) {
     if (url.empty())
         return std::nullopt;
-    if (!StartsWithNoCase(url, "file:"))
+    if (!text::StartsWithNoCase(url, "file:"))
         return HasScheme(url) ? std::nullopt : std::optional<std::filesystem::path>(std::string(url));
     std::string_view rest = url.substr(5);
     if (rest.starts_with("//")) {
@@ -89,7 +77,7 @@ std::optional<std::filesystem::path> LocalPathOfUrl(std::string_view url) {
         rest.remove_prefix(2);
         const size_t slash = rest.find('/');
         const std::string_view host = rest.substr(0, slash);
-        if (!host.empty() && !EqualsNoCase(host, "localhost"))
+        if (!host.empty() && !text::EqualsNoCase(host, "localhost"))
             return std::nullopt;
         if (slash == std::string_view::npos)
             return std::nullopt;

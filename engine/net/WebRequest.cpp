@@ -1,6 +1,7 @@
 // Web request state, outcome classification and hand-over of the body to the download handler.
 #include "engine/net/WebRequest.h"
 
+#include "engine/io/Text.h"
 #include "engine/log/Log.h"
 #include "engine/net/CurlTransfer.h"
 #include "engine/net/DownloadHandlerBuffer.h"
@@ -13,12 +14,6 @@
 
 namespace engine {
 namespace {
-
-bool EqualsNoCase(std::string_view a, std::string_view b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-        return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-    });
-}
 
 bool IsHeaderName(std::string_view name) {
     return !name.empty() && std::all_of(name.begin(), name.end(), [](char c) {
@@ -70,7 +65,7 @@ bool WebRequest::SetRequestHeader(std::string_view name, std::string_view value)
         return false;
     }
     auto existing = std::find_if(m_requestHeaders.begin(), m_requestHeaders.end(),
-                                 [&](const auto& header) { return EqualsNoCase(header.first, name); });
+                                 [&](const auto& header) { return text::EqualsNoCase(header.first, name); });
     if (existing != m_requestHeaders.end())
         existing->second = std::string(value);
     else
@@ -84,6 +79,26 @@ void WebRequest::SetTimeout(int seconds) {
         return;
     }
     m_timeoutSeconds = std::max(0, seconds);
+}
+
+void WebRequest::SetConnectTimeout(int seconds) {
+    if (m_sent || seconds <= 0) {
+        Log::Error("Failed to set the connect time-out of '" + m_url +
+                   "': " + (m_sent ? "the request was already sent." : "it must be at least a second."));
+        return;
+    }
+    m_connectTimeoutSeconds = seconds;
+}
+
+void WebRequest::SetLowSpeedLimit(int bytesPerSecond, int seconds) {
+    if (m_sent || bytesPerSecond <= 0 || seconds <= 0) {
+        Log::Error("Failed to set the low-speed limit of '" + m_url + "': " +
+                   (m_sent ? "the request was already sent."
+                           : "it must be at least a byte a second over a second."));
+        return;
+    }
+    m_lowSpeedBytes = bytesPerSecond;
+    m_lowSpeedSeconds = seconds;
 }
 
 void WebRequest::SetDownloadHandler(std::unique_ptr<DownloadHandler> handler) {
@@ -149,7 +164,7 @@ float WebRequest::DownloadProgress() const {
 
 std::string WebRequest::GetResponseHeader(std::string_view name) const {
     for (const auto& [headerName, value] : m_responseHeaders) {
-        if (EqualsNoCase(headerName, name))
+        if (text::EqualsNoCase(headerName, name))
             return value;
     }
     return {};
@@ -179,15 +194,30 @@ void WebRequest::AddResponseHeader(std::string name, std::string value) {
     m_responseHeaders.emplace_back(std::move(name), std::move(value));
 }
 
-void WebRequest::AcceptResponse(long code, int64_t contentLength) {
+bool WebRequest::AcceptResponse(long code, int64_t contentLength) {
     m_responseCode = code;
     m_contentLength = contentLength;
-    if (contentLength >= 0 && m_handler)
-        m_handler->ReceiveContentLength(static_cast<uint64_t>(contentLength));
+    if (contentLength < 0 || !m_handler)
+        return true;
+    if (!RefuseLargerThan(uint64_t(contentLength)))
+        return false;
+    m_handler->ReceiveContentLength(static_cast<uint64_t>(contentLength));
+    return true;
+}
+
+bool WebRequest::RefuseLargerThan(uint64_t bytes) {
+    if (!m_handler || m_responseCode >= 400 || bytes <= m_handler->MaxBytes())
+        return true;
+    m_handler->Fail("The response body is larger than the " + std::to_string(m_handler->MaxBytes()) +
+                    " bytes this download may take.");
+    m_handlerRefused = true;
+    return false;
 }
 
 bool WebRequest::ReceiveBody(const uint8_t* data, size_t length) {
     m_downloadedBytes += length;
+    if (!RefuseLargerThan(m_downloadedBytes))
+        return false;
     if (m_handler && !m_handler->Deliver(data, length)) {
         m_handlerRefused = true;
         return false;

@@ -52,6 +52,17 @@ public:
     // Real-time limit for the whole request in seconds, 0 for none. Before sending.
     void SetTimeout(int seconds);
     int Timeout() const { return m_timeoutSeconds; }
+    // Every http(s) transfer gives up when connecting takes longer than the connect time-out, or
+    // when fewer than lowSpeedBytes a second arrive for lowSpeedSeconds in a row (a server that
+    // stalls before or during the response). Before sending; seconds > 0.
+    static constexpr int kDefaultConnectTimeout = 15;
+    static constexpr int kDefaultLowSpeedBytes = 1;
+    static constexpr int kDefaultLowSpeedSeconds = 30;
+    void SetConnectTimeout(int seconds);
+    void SetLowSpeedLimit(int bytesPerSecond, int seconds);
+    int ConnectTimeout() const { return m_connectTimeoutSeconds; }
+    int LowSpeedBytes() const { return m_lowSpeedBytes; }
+    int LowSpeedSeconds() const { return m_lowSpeedSeconds; }
     // Before sending; the request owns the handler and disposes it with itself.
     void SetDownloadHandler(std::unique_ptr<DownloadHandler> handler);
     DownloadHandler* GetDownloadHandler() const { return m_handler.get(); }
@@ -92,7 +103,9 @@ private:
     // Transport side, called by the transfer while it runs.
     void BeginResponse(std::string statusLine);
     void AddResponseHeader(std::string name, std::string value);
-    void AcceptResponse(long code, int64_t contentLength);
+    // False when the handler cannot take the announced body (the transfer must stop).
+    bool AcceptResponse(long code, int64_t contentLength);
+    bool RefuseLargerThan(uint64_t bytes);
     bool ReceiveBody(const uint8_t* data, size_t length);
     void CompleteTransfer(long code);
     void FailTransfer(std::string error);
@@ -103,6 +116,9 @@ private:
     std::unique_ptr<Transfer> m_transfer;
     std::vector<std::pair<std::string, std::string>> m_requestHeaders;
     int m_timeoutSeconds = 0;
+    int m_connectTimeoutSeconds = kDefaultConnectTimeout;
+    int m_lowSpeedBytes = kDefaultLowSpeedBytes;
+    int m_lowSpeedSeconds = kDefaultLowSpeedSeconds;
 
     bool m_sent = false;
     bool m_disposed = false;

@@ -12,7 +12,7 @@ ContactWorld::ContactWorld(World& world, const char* suffix) : m_world(world) {
         m_names[0][stage] = std::string("OnCollision") + stages[stage] + suffix;
         m_names[1][stage] = std::string("OnTrigger") + stages[stage] + suffix;
     }
-    m_phaseHandler = world.AddPhaseHandler(FramePhase::Physics, [this] { Step(); });
+    m_phaseHandler = world.AddPhaseHandler(FramePhase::Physics, PhaseOrder::Contacts, [this] { Step(); });
     m_quittingListener = world.Quitting().Add([this] { m_quitting = true; });
 }
 

@@ -56,7 +56,9 @@ uint32_t ReadBigEndian16(std::span<const uint8_t> b, size_t at) {
 }
 
 // Walks the JPEG's segments and entropy-coded data; true when an end-of-image marker is reached.
-bool JpegIsComplete(std::span<const uint8_t> b) {
+// codedBytes counts the entropy-coded bytes of all scans.
+bool JpegIsComplete(std::span<const uint8_t> b, size_t& codedBytes) {
+    codedBytes = 0;
     size_t pos = 2; // after the start-of-image marker
     while (pos + 1 < b.size()) {
         if (b[pos] != 0xFF)
@@ -79,12 +81,14 @@ bool JpegIsComplete(std::span<const uint8_t> b) {
         if (marker != 0xDA)
             continue;
         // Entropy-coded data: 0xFF is followed by 0x00 (stuffing) or a restart marker inside it.
+        size_t start = pos;
         while (pos + 1 < b.size()) {
             if (b[pos] == 0xFF && b[pos + 1] != 0x00 && !(b[pos + 1] >= 0xD0 && b[pos + 1] <= 0xD7) &&
                 b[pos + 1] != 0xFF)
                 break;
             ++pos;
         }
+        codedBytes += pos - start;
     }
     return false;
 }
@@ -104,8 +108,17 @@ bool DecodeJpeg(std::span<const uint8_t> bytes, DecodedImage& out, std::string& 
         error = SizeError(width, height);
         return false;
     }
-    if (!JpegIsComplete(bytes)) {
+    size_t codedBytes = 0;
+    if (!JpegIsComplete(bytes, codedBytes)) {
         error = "truncated JPEG: no end-of-image marker";
+        return false;
+    }
+    // Every 8x8 block of the full-resolution component takes at least one bit (its DC code) in the
+    // first scan that covers it; less data means the decoder would invent the missing pixels.
+    uint64_t blocks = uint64_t((width + 7) / 8) * uint64_t((height + 7) / 8);
+    if (uint64_t(codedBytes) * 8 < blocks) {
+        error = "incomplete JPEG: " + std::to_string(codedBytes) + " bytes of coded data cannot hold a " +
+                std::to_string(width) + "x" + std::to_string(height) + " image";
         return false;
     }
     stbi_uc* pixels = stbi_load_from_memory(bytes.data(), length, &width, &height, &components, 4);

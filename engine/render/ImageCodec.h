@@ -11,7 +11,8 @@
 namespace engine {
 
 inline constexpr int kMaxImageDimension = 16384;
-inline constexpr int64_t kMaxImagePixels = int64_t(1) << 26;
+// 2^24 pixels (4096 x 4096): a decoded image takes at most 64 MiB, the budget of one texture import.
+inline constexpr int64_t kMaxImagePixels = int64_t(1) << 24;
 
 enum class ImageFileKind { Unknown, Png, Jpeg };
 

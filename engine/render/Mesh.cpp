@@ -3,6 +3,8 @@
 
 #include "engine/log/Log.h"
 
+#include <algorithm>
+
 namespace engine {
 
 SHELL_DEFINE_TYPE(Mesh) {}
@@ -75,12 +77,38 @@ void Mesh::SetColors32(const std::vector<Color32>& colors) {
         m_colors.emplace_back(c);
 }
 
+bool Mesh::CheckRange(size_t first, size_t count, size_t size, const char* stream) const {
+    if (first <= size && count <= size - first)
+        return true;
+    Log::Error(std::string("Mesh.") + stream + ": the range " + std::to_string(first) + " + " +
+               std::to_string(count) + " is out of bounds of " + std::to_string(size) + " entries.");
+    return false;
+}
+
+void Mesh::SetVertexRange(size_t first, const Vector3* vertices, size_t count) {
+    if (CheckRange(first, count, m_vertices.size(), "SetVertexRange"))
+        std::copy(vertices, vertices + count, m_vertices.begin() + std::ptrdiff_t(first));
+}
+
+void Mesh::SetColorRange(size_t first, const Color32* colors, size_t count) {
+    if (!CheckRange(first, count, m_colors.size(), "SetColorRange"))
+        return;
+    Color* out = m_colors.data() + first;
+    for (size_t i = 0; i < count; ++i)
+        out[i] = colors[i];
+}
+
 void Mesh::SetNormals(std::vector<Vector3> normals) {
     if (CheckStream(normals.size(), "normals"))
         m_normals = std::move(normals);
 }
 
 void Mesh::SetSubMeshCount(int count) {
+    if (count > kMaxSubMeshCount) {
+        Log::Error("Mesh.subMeshCount: " + std::to_string(count) +
+                   " submeshes asked for; a mesh has at most " + std::to_string(kMaxSubMeshCount) + ".");
+        return;
+    }
     if (count < 1)
         count = 1;
     m_submeshes.resize(size_t(count));

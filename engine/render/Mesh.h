@@ -6,6 +6,7 @@
 #include "engine/core/Object.h"
 #include "engine/render/DrawPipeline.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -28,9 +29,15 @@ public:
     void SetColors32(const std::vector<Color32>& colors);
     const std::vector<Vector3>& Normals() const { return m_normals; }
     void SetNormals(std::vector<Vector3> normals);
+    // Overwrite vertices or colours from index `first` on, in place (the vertex count stays), for
+    // meshes rewritten every frame such as particles; a range past the end is refused with a logged
+    // error. Colours set this way need a colour stream of the vertex count already.
+    void SetVertexRange(size_t first, const Vector3* vertices, size_t count);
+    void SetColorRange(size_t first, const Color32* colors, size_t count);
 
     int SubMeshCount() const { return int(m_submeshes.size()); }
-    void SetSubMeshCount(int count);
+    static constexpr int kMaxSubMeshCount = 1024;
+    void SetSubMeshCount(int count); // more than kMaxSubMeshCount is refused with an error
     // All submeshes' triangles, in order.
     std::vector<int> Triangles() const;
     // Replaces submesh 0 with the triangles and makes it the only one.
@@ -56,6 +63,7 @@ public:
 private:
     bool CheckStream(size_t size, const char* stream) const;
     bool CheckTriangles(const std::vector<int>& triangles) const;
+    bool CheckRange(size_t first, size_t count, size_t size, const char* stream) const;
 
     std::vector<Vector3> m_vertices;
     std::vector<Vector2> m_uv;

@@ -8,9 +8,11 @@
 namespace engine {
 
 PixelRect PixelRect::Intersect(const PixelRect& o) const {
-    int x0 = std::max(x, o.x), y0 = std::max(y, o.y);
-    int x1 = std::min(xMax(), o.xMax()), y1 = std::min(yMax(), o.yMax());
-    return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+    // In 64 bits: far-away rectangles (a script can give any int) must not wrap round.
+    int64_t x0 = std::max(x, o.x), y0 = std::max(y, o.y);
+    int64_t x1 = std::min(int64_t(x) + width, int64_t(o.x) + o.width);
+    int64_t y1 = std::min(int64_t(y) + height, int64_t(o.y) + o.height);
+    return {int(x0), int(y0), int(std::max<int64_t>(0, x1 - x0)), int(std::max<int64_t>(0, y1 - y0))};
 }
 
 void RenderSurface::Allocate(int width, int height, bool rgb565, bool hasDepth) {

@@ -12,6 +12,13 @@
 
 namespace engine {
 
+// True when the block lies wholly inside a width x height area (checked in 64 bits: no sum of
+// ints can wrap round and pass).
+inline bool BlockInside(int x, int y, int blockWidth, int blockHeight, int width, int height) {
+    return x >= 0 && y >= 0 && blockWidth >= 0 && blockHeight >= 0 && int64_t(x) + blockWidth <= width &&
+           int64_t(y) + blockHeight <= height;
+}
+
 struct PixelRect {
     int x = 0, y = 0, width = 0, height = 0;
     int xMax() const { return x + width; }

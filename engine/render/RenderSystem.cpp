@@ -2,6 +2,7 @@
 #include "engine/render/RenderSystem.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/io/AtomicFile.h"
 #include "engine/log/Log.h"
 #include "engine/render/Camera.h"
 #include "engine/render/ImageCodec.h"
@@ -10,7 +11,6 @@
 #include "engine/render/Shader.h"
 
 #include <algorithm>
-#include <fstream>
 
 namespace engine {
 
@@ -19,7 +19,8 @@ constexpr int64_t kTemporaryLifetimeFrames = 10;
 }
 
 RenderSystem::RenderSystem(World& world) : m_world(world) {
-    m_phaseHandler = world.AddPhaseHandler(FramePhase::Render, [this] { RenderFrame(); });
+    m_phaseHandler =
+        world.AddPhaseHandler(FramePhase::Render, PhaseOrder::Rendering, [this] { RenderFrame(); });
 }
 
 RenderSystem::~RenderSystem() {
@@ -60,17 +61,24 @@ void RenderSystem::RemoveCamera(Camera* camera) {
     std::erase(m_cameras, camera);
 }
 
+// Each renderer knows its slot in the list, so adding and removing cost O(1) (the order of the list
+// carries no meaning: the scene renderer sorts what it draws).
 void RenderSystem::AddRenderer(Renderer* renderer) {
-    if (std::find(m_renderers.begin(), m_renderers.end(), renderer) == m_renderers.end())
-        m_renderers.push_back(renderer);
+    const size_t slot = renderer->m_registrySlot;
+    if (slot < m_renderers.size() && m_renderers[slot] == renderer)
+        return;
+    renderer->m_registrySlot = m_renderers.size();
+    m_renderers.push_back(renderer);
 }
 
 void RenderSystem::RemoveRenderer(Renderer* renderer) {
-    auto it = std::find(m_renderers.begin(), m_renderers.end(), renderer);
-    if (it == m_renderers.end())
+    const size_t slot = renderer->m_registrySlot;
+    if (slot >= m_renderers.size() || m_renderers[slot] != renderer)
         return;
-    *it = m_renderers.back();
+    m_renderers[slot] = m_renderers.back();
+    m_renderers[slot]->m_registrySlot = slot;
     m_renderers.pop_back();
+    renderer->m_registrySlot = SIZE_MAX;
     renderer->m_seenThisFrame = false;
     if (renderer->m_visible) {
         renderer->m_visible = false;
@@ -158,10 +166,9 @@ void RenderSystem::WriteScreenshots() {
             Log::Error("ScreenCapture: failed to encode the screenshot for '" + path + "': " + error + ".");
             continue;
         }
-        std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
-        if (!out)
-            Log::Error("ScreenCapture: failed to write the screenshot '" + path + "'.");
+        std::string writeError;
+        if (!AtomicFile::Write(path, png, &writeError))
+            Log::Error("ScreenCapture: failed to write the screenshot: " + writeError);
     }
     m_screenshots.clear();
 }

@@ -1,6 +1,6 @@
-// Registers the render module's object types with the type registry (components by name for scene
-// and prefab files). Types register themselves when their object file is linked; a program that
-// names them only in data files calls this once to be sure they are. Main thread.
+// Registers textures, render textures, sprites, meshes, materials, shaders, cameras, renderers and the skybox
+// by name, for scene, prefab and script lookups. Called once by the composition root (and by tests that look
+// these types up by name) before any lookup; repeated calls do nothing. Main thread.
 #pragma once
 
 namespace engine {

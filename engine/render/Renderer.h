@@ -8,6 +8,7 @@
 #include "engine/core/Component.h"
 #include "engine/render/MaterialPropertyBlock.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,7 @@ private:
     Handle<Material> m_instance;
     bool m_visible = false;
     bool m_seenThisFrame = false;
+    size_t m_registrySlot = SIZE_MAX; // in the render system's list, while registered
 };
 
 } // namespace engine

@@ -91,35 +91,9 @@ void CopyRegion(RenderSurface& from, const PixelRect& rect, RenderSurface& to) {
     to.MarkModified();
 }
 
-} // namespace
-
-Camera* SceneRenderer::CurrentCamera() {
-    return g_current;
-}
-
-void SceneRenderer::Render(Camera& camera) {
-    RenderSystem& system = RenderSystem::Current();
-    GraphicsDevice& device = system.Device();
-    GameObject& go = camera.gameObject();
-    HandleBase self(&camera);
-    Camera* previousCamera = g_current;
-    GraphicsDevice::State saved = device.Save();
-    g_current = &camera;
-
-    SendMessage(&go, "OnPreCull");
-    if (!self.IsAlive()) {
-        g_current = previousCamera;
-        device.Restore(saved);
-        return;
-    }
-
-    Matrix4x4 view = camera.WorldToCameraMatrix();
-    Matrix4x4 projection = camera.ProjectionMatrix();
-    Matrix4x4 viewProjection = projection * view;
-    Vector3 cameraPosition = camera.transform().Position();
-    Vector3 forward = camera.transform().Forward();
-
-    // Culling.
+// Culls by layer and view volume, marks what is visible and sends it "OnWillRenderObject".
+std::vector<HandleBase> CullAndMark(const Camera& camera, RenderSystem& system,
+                                    const Matrix4x4& viewProjection) {
     std::vector<HandleBase> visible;
     for (Renderer* r : system.Renderers()) {
         if (!r->IsActiveAndEnabled() || !(camera.cullingMask & (1 << (r->gameObject().Layer() & 31))))
@@ -134,21 +108,16 @@ void SceneRenderer::Render(Camera& camera) {
             system.MarkVisible(r);
             SendMessage(&r->gameObject(), "OnWillRenderObject");
         }
-    if (!self.IsAlive()) {
-        g_current = previousCamera;
-        device.Restore(saved);
-        return;
-    }
-    SendMessage(&go, "OnPreRender");
-    if (!self.IsAlive()) {
-        g_current = previousCamera;
-        device.Restore(saved);
-        return;
-    }
+    return visible;
+}
 
-    // Items, sorted.
-    std::vector<Item> opaque, transparent;
-    for (HandleBase& h : visible) {
+// One item per material slot of each live visible renderer: opaque ones by queue, front to back;
+// transparent ones by sorting layer, order, queue, back to front.
+void SortItems(const Camera& camera, const std::vector<HandleBase>& visible, std::vector<Item>& opaque,
+               std::vector<Item>& transparent) {
+    const Vector3 cameraPosition = camera.transform().Position();
+    const Vector3 forward = camera.transform().Forward();
+    for (const HandleBase& h : visible) {
         auto* r = static_cast<Renderer*>(h.GetObject());
         if (!r || !r->IsActiveAndEnabled())
             continue;
@@ -184,30 +153,9 @@ void SceneRenderer::Render(Camera& camera) {
             return a.distance > b.distance;
         return a.id < b.id;
     });
+}
 
-    // Target: the camera's own, or a temporary for an image effect.
-    Handle<RenderTexture> finalHandle = camera.targetTexture.Get();
-    RenderTexture* finalTarget = finalHandle.Get();
-    Rect pixelRect = camera.GetPixelRect();
-    PixelRect viewport{int(std::lround(pixelRect.x)), int(std::lround(pixelRect.y)),
-                       int(std::lround(pixelRect.width)), int(std::lround(pixelRect.height))};
-    uint64_t signature = ComponentSignature(go);
-    bool probing = signature != camera.m_imageEffectProbe;
-    RenderTexture* temporary = nullptr;
-    if ((probing || camera.m_hasImageEffect) && viewport.width > 0 && viewport.height > 0)
-        temporary = system.GetTemporary(viewport.width, viewport.height, 24, RenderTextureFormat::ARGB32);
-    // A camera that keeps what lies under it draws into its temporary over a copy of that.
-    bool keepsColor =
-        camera.clearFlags == CameraClearFlags::Depth || camera.clearFlags == CameraClearFlags::Nothing;
-    if (temporary && keepsColor) {
-        device.SetRenderTarget(finalTarget);
-        CopyRegion(device.ActiveSurface(), viewport, *temporary->Surface());
-    }
-    device.SetRenderTarget(temporary ? temporary : finalTarget);
-    device.SetViewport(temporary ? device.ActiveSurface().Bounds() : viewport);
-    device.SetProjection(projection);
-    device.SetModelView(view);
-
+void ClearByFlags(GraphicsDevice& device, const Camera& camera) {
     switch (camera.clearFlags) {
     case CameraClearFlags::Skybox:
     case CameraClearFlags::SolidColor:
@@ -219,45 +167,110 @@ void SceneRenderer::Render(Camera& camera) {
     case CameraClearFlags::Nothing:
         break;
     }
+}
 
-    auto draw = [&](const std::vector<Item>& items) {
-        for (const Item& item : items) {
-            HandleBase rh(item.renderer), mh(item.material);
-            if (rh.IsAlive() && mh.IsAlive())
-                item.renderer->DrawSlot(device, item.slot, *item.material);
-        }
-    };
-    draw(opaque);
-    draw(transparent);
+void DrawItems(GraphicsDevice& device, const std::vector<Item>& items) {
+    for (const Item& item : items) {
+        HandleBase rh(item.renderer), mh(item.material);
+        if (rh.IsAlive() && mh.IsAlive())
+            item.renderer->DrawSlot(device, item.slot, *item.material);
+    }
+}
+
+PixelRect ViewportOf(const Camera& camera) {
+    Rect pixelRect = camera.GetPixelRect();
+    return {int(std::lround(pixelRect.x)), int(std::lround(pixelRect.y)), int(std::lround(pixelRect.width)),
+            int(std::lround(pixelRect.height))};
+}
+
+} // namespace
+
+Camera* SceneRenderer::CurrentCamera() {
+    return g_current;
+}
+
+void SceneRenderer::Render(Camera& camera) {
+    RenderSystem& system = RenderSystem::Current();
+    GraphicsDevice& device = system.Device();
+    Camera* previousCamera = g_current;
+    GraphicsDevice::State saved = device.Save();
+    g_current = &camera;
+    RenderPass(camera, system, device);
+    g_current = previousCamera;
+    device.Restore(saved);
+}
+
+void SceneRenderer::RenderPass(Camera& camera, RenderSystem& system, GraphicsDevice& device) {
+    GameObject& go = camera.gameObject();
+    HandleBase self(&camera);
+    SendMessage(&go, "OnPreCull");
+    if (!self.IsAlive())
+        return;
+    const Matrix4x4 view = camera.WorldToCameraMatrix();
+    const Matrix4x4 projection = camera.ProjectionMatrix();
+    std::vector<HandleBase> visible = CullAndMark(camera, system, projection * view);
+    if (!self.IsAlive())
+        return;
+    SendMessage(&go, "OnPreRender");
+    if (!self.IsAlive())
+        return;
+    std::vector<Item> opaque, transparent;
+    SortItems(camera, visible, opaque, transparent);
+
+    // Target: the camera's own, or a temporary for an image effect.
+    Handle<RenderTexture> finalHandle = camera.targetTexture.Get();
+    const PixelRect viewport = ViewportOf(camera);
+    const uint64_t signature = ComponentSignature(go);
+    const bool probing = signature != camera.m_imageEffectProbe;
+    RenderTexture* temporary = nullptr;
+    if ((probing || camera.m_hasImageEffect) && viewport.width > 0 && viewport.height > 0)
+        temporary = system.GetTemporary(viewport.width, viewport.height, 24, RenderTextureFormat::ARGB32);
+    // A camera that keeps what lies under it draws into its temporary over a copy of that.
+    const bool keepsColor =
+        camera.clearFlags == CameraClearFlags::Depth || camera.clearFlags == CameraClearFlags::Nothing;
+    if (temporary && keepsColor) {
+        device.SetRenderTarget(finalHandle.Get());
+        CopyRegion(device.ActiveSurface(), viewport, *temporary->Surface());
+    }
+    device.SetRenderTarget(temporary ? temporary : finalHandle.Get());
+    device.SetViewport(temporary ? device.ActiveSurface().Bounds() : viewport);
+    device.SetProjection(projection);
+    device.SetModelView(view);
+    ClearByFlags(device, camera);
+    DrawItems(device, opaque);
+    DrawItems(device, transparent);
     for (HandleBase& h : visible)
         if (auto* r = static_cast<Renderer*>(h.GetObject()); r && r->SharedMaterial())
             SendMessage(&r->gameObject(), "OnRenderObject");
     if (self.IsAlive())
         SendMessage(&go, "OnPostRender");
-
-    // The callbacks may have destroyed the camera's target meanwhile.
-    finalTarget = finalHandle.Get();
-    if (temporary && (finalTarget || !finalHandle.WasAssigned())) {
-        RenderSystem::ImageEffectTarget& effect = system.CurrentImageEffect();
-        RenderSystem::ImageEffectTarget outer = effect;
-        effect.active = true;
-        effect.target.Assign(finalTarget);
-        effect.viewport = viewport;
-        bool handled = self.IsAlive() &&
-                       SendMessage(&go, "OnRenderImage", std::any(RenderImageArgs{temporary, finalTarget}));
-        if (!handled)
-            Graphics::Blit(temporary, finalTarget);
-        effect = outer;
-        if (self.IsAlive()) {
-            camera.m_imageEffectProbe = signature;
-            camera.m_hasImageEffect = handled;
-        }
-    }
-    if (temporary)
+    if (temporary) {
+        HandOverImage(camera, self, system, *temporary, finalHandle, viewport, signature);
         system.ReleaseTemporary(temporary);
+    }
+}
 
-    g_current = previousCamera;
-    device.Restore(saved);
+void SceneRenderer::HandOverImage(Camera& camera, const HandleBase& self, RenderSystem& system,
+                                  RenderTexture& temporary, const Handle<RenderTexture>& finalHandle,
+                                  const PixelRect& viewport, uint64_t signature) {
+    // The callbacks may have destroyed the camera's target meanwhile.
+    RenderTexture* finalTarget = finalHandle.Get();
+    if (!finalTarget && finalHandle.WasAssigned())
+        return;
+    RenderSystem::ImageEffectTarget& effect = system.CurrentImageEffect();
+    RenderSystem::ImageEffectTarget outer = effect;
+    effect.active = true;
+    effect.target.Assign(finalTarget);
+    effect.viewport = viewport;
+    const bool handled = self.IsAlive() && SendMessage(&camera.gameObject(), "OnRenderImage",
+                                                       std::any(RenderImageArgs{&temporary, finalTarget}));
+    if (!handled)
+        Graphics::Blit(&temporary, finalTarget);
+    effect = outer;
+    if (self.IsAlive()) {
+        camera.m_imageEffectProbe = signature;
+        camera.m_hasImageEffect = handled;
+    }
 }
 
 } // namespace engine

@@ -1,6 +1,7 @@
 // Screen capture.
 #include "engine/render/ScreenCapture.h"
 
+#include "engine/io/Folders.h"
 #include "engine/log/Log.h"
 #include "engine/render/Pixel.h"
 #include "engine/render/RenderSystem.h"
@@ -11,8 +12,15 @@
 
 namespace engine {
 
+// The file goes inside the app's folders: a relative path is taken from the persistent data folder.
 void ScreenCapture::CaptureScreenshot(std::string path) {
-    RenderSystem::Current().QueueScreenshot(std::move(path));
+    std::string error;
+    std::optional<std::string> target = AppFolders::ResolveOutputPath(path, error);
+    if (!target) {
+        Log::Error("ScreenCapture.CaptureScreenshot: refused: " + error + ".");
+        return;
+    }
+    RenderSystem::Current().QueueScreenshot(std::move(*target));
 }
 
 Texture2D* ScreenCapture::CaptureScreenshotAsTexture() {

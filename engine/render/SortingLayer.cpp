@@ -1,9 +1,14 @@
 // The sorting layer order.
 #include "engine/render/SortingLayer.h"
 
+#include "engine/io/JsonText.h"
 #include "engine/log/Log.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
 
 namespace engine {
 
@@ -38,6 +43,33 @@ int SortingLayer::ValueOf(std::string_view name) {
     Log::Warning("Sorting layer '" + std::string(name) + "' is not defined; it is added after the others.");
     order.emplace_back(name);
     return int(order.size() - 1);
+}
+
+bool SortingLayer::LoadLayers(const std::string& path) {
+    std::error_code missing;
+    if (!std::filesystem::exists(path, missing))
+        return true;
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string error;
+    nlohmann::json doc = ParseJson(text.str(), error);
+    if (!in || doc.is_discarded() || !doc.is_array()) {
+        Log::Error("Failed to read the sorting layers '" + path +
+                   "': " + (doc.is_discarded() ? error : "expected a JSON array of layer names") + ".");
+        return false;
+    }
+    std::vector<std::string> names;
+    for (const auto& entry : doc) {
+        if (!entry.is_string() || entry.get_ref<const std::string&>().empty()) {
+            Log::Error("Failed to read the sorting layers '" + path + "': the entry " + JsonPreview(entry) +
+                       " is not a layer name.");
+            return false;
+        }
+        names.push_back(entry.get<std::string>());
+    }
+    SetLayers(names);
+    return true;
 }
 
 } // namespace engine

@@ -350,6 +350,40 @@ void DepthTest(CompareFunction f, const float* z, const float* stored, uint8_t* 
     }
 }
 
+// A primitive drawn with one uv on every vertex and a flat colour (immediate-mode shapes, such as
+// painted strokes): the tinted texel every span of it shows, computed as ShadeTint would for each
+// pixel. False when the triangle's uv or colour varies.
+bool ConstantTexel(const SpanJob& job, const TriangleSetup& t, int filter, uint32_t& out) {
+    const InterpolationPlane &u = t.varyings[VaryingU], &v = t.varyings[VaryingV];
+    if (u.a != 0 || u.b != 0 || v.a != 0 || v.b != 0)
+        return false;
+    const Sampler& sampler = *job.mainTexture;
+    const TextureLevel& level = sampler.Current();
+    const float uc = u.RowStart(0), vc = v.RowStart(0);
+    const float half = filter == FilterPoint ? 0.0f : 0.5f;
+    const int64_t tu = ToFixed16(uc * float(level.width) - half),
+                  tv = ToFixed16(vc * float(level.height) - half);
+    if (filter == FilterPoint)
+        out = FetchPoint(level, tu, tv, sampler.repeat);
+    else if (filter == FilterBilinear)
+        out = FetchBilinear(level, tu, tv, sampler.repeat);
+    else
+        out = sampler.Sample(uc, vc);
+    if (ColorKindOf(t) == ColorFlat) {
+        uint32_t flat[4];
+        for (int k = 0; k < 4; ++k)
+            flat[k] = ColorFixed(t.flatValue[VaryingR + k]);
+        ModulateSpan(&out, 1, flat);
+    }
+    if (job.premultiply)
+        PremultiplySpan(&out, 1);
+    return true;
+}
+
+void ShadeConstant(const SpanJob& job, const TriangleSetup&, int, int, int n, uint32_t* out, uint8_t*) {
+    std::fill_n(out, n, job.constantTexel);
+}
+
 } // namespace
 
 void SpanJob::Begin(void* self, const TriangleSetup& t) {
@@ -360,7 +394,10 @@ void SpanJob::Begin(void* self, const TriangleSetup& t) {
         s.SelectLevel(t.footprint);
         int filter = s.filter == FilterMode::Point ? FilterPoint
                                                    : (s.levelBlend != 0 ? FilterSampler : FilterBilinear);
-        job.shade = TintFunction(filter, s.repeat, ColorKindOf(t), t.perspective, job.premultiply);
+        int colour = ColorKindOf(t);
+        job.shade = TintFunction(filter, s.repeat, colour, t.perspective, job.premultiply);
+        if (colour != ColorInterpolated && !t.perspective && ConstantTexel(job, t, filter, job.constantTexel))
+            job.shade = &ShadeConstant;
         break;
     }
     case FragmentModel::VertexColor:

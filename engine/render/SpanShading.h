@@ -46,6 +46,7 @@ struct SpanJob {
     SpanScratch* scratch = nullptr;
 
     ShadeFunction shade = nullptr; // chosen per triangle
+    uint32_t constantTexel = 0;    // the colour of a triangle with one uv and a flat colour
 
     SpanSink Sink() { return {&SpanJob::Begin, &SpanJob::Span, this}; }
 

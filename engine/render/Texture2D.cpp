@@ -106,8 +106,7 @@ std::vector<Color> Texture2D::GetPixels() const {
 std::vector<Color> Texture2D::GetPixels(int x, int y, int blockWidth, int blockHeight) const {
     if (!CheckReadable("GetPixels"))
         return {};
-    if (x < 0 || y < 0 || blockWidth < 0 || blockHeight < 0 || x + blockWidth > m_width ||
-        y + blockHeight > m_height) {
+    if (!BlockInside(x, y, blockWidth, blockHeight, m_width, m_height)) {
         Log::Error("Texture2D.GetPixels: the block lies outside the texture.");
         return {};
     }
@@ -131,8 +130,7 @@ void Texture2D::SetPixels(const std::vector<Color>& colors) {
 void Texture2D::SetPixels(int x, int y, int blockWidth, int blockHeight, const std::vector<Color>& colors) {
     if (!CheckReadable("SetPixels"))
         return;
-    if (x < 0 || y < 0 || blockWidth < 0 || blockHeight < 0 || x + blockWidth > m_width ||
-        y + blockHeight > m_height) {
+    if (!BlockInside(x, y, blockWidth, blockHeight, m_width, m_height)) {
         Log::Error("Texture2D.SetPixels: the block lies outside the texture.");
         return;
     }
@@ -252,22 +250,24 @@ void Texture2D::ReadPixels(Rect source, int destX, int destY) {
         Log::Error("Texture2D.ReadPixels: the source rectangle is not finite.");
         return;
     }
-    int sx = int(std::floor(source.x)), sy = int(std::floor(source.y));
-    int w = int(source.width), h = int(source.height);
+    // In 64 bits, with the floats clamped first: any value a script gives stays exact and in range.
+    auto whole = [](float v) { return int64_t(std::clamp<double>(std::floor(v), -4e9, 4e9)); };
+    int64_t sx = whole(source.x), sy = whole(source.y), w = whole(source.width), h = whole(source.height);
     // Clip against the target and the texture together, keeping the correspondence of pixels.
-    int x0 = std::max({sx, 0, sx - destX}), y0 = std::max({sy, 0, sy - destY});
-    int x1 = std::min({sx + w, surface.Width(), sx + (m_width - destX)});
-    int y1 = std::min({sy + h, surface.Height(), sy + (m_height - destY)});
+    int64_t x0 = std::max({sx, int64_t(0), sx - destX}), y0 = std::max({sy, int64_t(0), sy - destY});
+    int64_t x1 = std::min({sx + w, int64_t(surface.Width()), sx + (m_width - int64_t(destX))});
+    int64_t y1 = std::min({sy + h, int64_t(surface.Height()), sy + (m_height - int64_t(destY))});
     if (x0 != sx || y0 != sy || x1 != sx + w || y1 != sy + h)
         Log::Error("Texture2D.ReadPixels: reading pixels out of bounds of the render target or the texture.");
     if (x1 <= x0 || y1 <= y0)
         return;
-    std::vector<uint32_t> row(size_t(x1 - x0));
+    int count = int(x1 - x0);
+    std::vector<uint32_t> row(static_cast<size_t>(count));
     int bpp = BytesPerPixel(m_format);
-    for (int y = y0; y < y1; ++y) {
-        surface.ReadRow(x0, y, x1 - x0, row.data());
+    for (int64_t y = y0; y < y1; ++y) {
+        surface.ReadRow(int(x0), int(y), count, row.data());
         size_t at = (size_t(y - sy + destY) * size_t(m_width) + size_t(x0 - sx + destX)) * size_t(bpp);
-        EncodeRow(m_format, row.data(), m_raw.data() + at, x1 - x0);
+        EncodeRow(m_format, row.data(), m_raw.data() + at, count);
     }
 }
 

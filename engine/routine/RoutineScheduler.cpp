@@ -16,11 +16,13 @@ uint64_t g_lastRoutineId = 0;
 } // namespace
 
 RoutineScheduler::RoutineScheduler(World& world) : m_world(world) {
-    m_phaseHandlers.push_back(world.AddPhaseHandler(FramePhase::Routines, [this] { RunRoutinesPhase(); }));
-    m_phaseHandlers.push_back(world.AddPhaseHandler(FramePhase::FixedWaits,
+    m_phaseHandlers.push_back(
+        world.AddPhaseHandler(FramePhase::Routines, PhaseOrder::Routines, [this] { RunRoutinesPhase(); }));
+    m_phaseHandlers.push_back(world.AddPhaseHandler(FramePhase::FixedWaits, PhaseOrder::FixedUpdateWaits,
                                                     [this] { RunPass(WaitKind::FixedUpdate, m_fixedPass); }));
-    m_phaseHandlers.push_back(world.AddPhaseHandler(
-        FramePhase::EndOfFrame, [this] { RunPass(WaitKind::EndOfFrame, m_endOfFramePass); }));
+    m_phaseHandlers.push_back(
+        world.AddPhaseHandler(FramePhase::EndOfFrame, PhaseOrder::EndOfFrameWaits,
+                              [this] { RunPass(WaitKind::EndOfFrame, m_endOfFramePass); }));
     auto stopOwner = [this](Component& owner) { StopAll(owner); };
     m_deactivatedListener = world.ComponentDeactivated().Add(stopOwner);
     m_destroyedListener = world.ComponentDestroyed().Add(stopOwner);

@@ -1,6 +1,7 @@
 // The wait descriptions' constructors.
 #include "engine/routine/Wait.h"
 
+#include <cmath>
 #include <utility>
 
 namespace engine {
@@ -9,12 +10,13 @@ Wait NextFrame() {
     return {};
 }
 
+// A wait of no number of seconds (NaN) would never end: it ends on the next frame, like a wait of 0.
 Wait WaitForSeconds(float seconds) {
-    return {WaitKind::Seconds, seconds, {}, 0};
+    return {WaitKind::Seconds, std::isnan(seconds) ? 0.0f : seconds, {}, 0};
 }
 
 Wait WaitForSecondsRealtime(float seconds) {
-    return {WaitKind::SecondsRealtime, seconds, {}, 0};
+    return {WaitKind::SecondsRealtime, std::isnan(seconds) ? 0.0f : seconds, {}, 0};
 }
 
 Wait WaitForEndOfFrame() {

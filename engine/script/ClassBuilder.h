@@ -156,6 +156,19 @@ template <class... Args> struct EventAdapter<Event<Args...>> {
     static std::string Signature() { return JoinSignature({Marshal<Args>::Name()...}, false, {}); }
 };
 
+// Events whose listeners return a value: the Lua listener's result is converted back.
+template <class R, class... Args> struct EventAdapter<Event<R(Args...)>> {
+    using Ev = Event<R(Args...)>;
+    static int Add(void* event, const LuaRef& listener) {
+        return static_cast<Ev*>(event)->Add([listener](Args... args) { return listener.Call<R>(args...); });
+    }
+    static void Remove(void* event, int id) { static_cast<Ev*>(event)->Remove(id); }
+    static void Clear(void* event) { static_cast<Ev*>(event)->Clear(); }
+    static std::string Signature() {
+        return JoinSignature({Marshal<Args>::Name()...}, false, Marshal<R>::Name());
+    }
+};
+
 template <class C, class Acc> void* ResolveEvent(const EventInfo& info, Object* owner) {
     Acc accessor;
     std::memcpy(&accessor, info.accessor, sizeof accessor);

@@ -223,7 +223,7 @@ bool ClearEvent(lua_State* L, Object& object, std::string_view eventName) {
     const EventInfo* found = nullptr;
     ForEachBoundClass(L, object.Type(), [&](const ClassInfo& cls) {
         for (const EventInfo& e : cls.events)
-            if (!found && !e.isStatic && e.name == eventName)
+            if (!found && e.name == eventName)
                 found = &e;
     });
     if (!found)
@@ -236,11 +236,10 @@ bool ClearEvent(lua_State* L, Object& object, std::string_view eventName) {
 int ClearAllEvents(lua_State* L, Object& object) {
     int cleared = 0;
     ForEachBoundClass(L, object.Type(), [&](const ClassInfo& cls) {
-        for (const EventInfo& e : cls.events)
-            if (!e.isStatic) {
-                e.clear(e.resolve(e, &object));
-                ++cleared;
-            }
+        for (const EventInfo& e : cls.events) {
+            e.clear(e.resolve(e, &object));
+            ++cleared;
+        }
     });
     Prune(detail::CoreOf(L));
     return cleared;

@@ -4,6 +4,7 @@
 
 #include "engine/log/Log.h"
 #include "engine/script/Marshal.h"
+#include "engine/script/Sandbox.h"
 #include "engine/script/StateCore.h"
 
 #include <lua.hpp>
@@ -33,13 +34,15 @@ void StateCore::FinishClose() {
 }
 
 CallScope::CallScope(lua_State* L) : m_core(CoreOf(L).shared_from_this()) {
-    ++m_core->depth;
+    if (++m_core->depth == 1)
+        ArmWatchdog(*m_core);
 }
 
 CallScope::CallScope(const std::shared_ptr<RefSlot>& slot) {
     if (slot) {
         m_core = slot->core;
-        ++m_core->depth;
+        if (++m_core->depth == 1)
+            ArmWatchdog(*m_core);
     }
 }
 
@@ -70,6 +73,11 @@ int BeginCallback(const LuaRef& ref, lua_State*& L, int nargs) {
 }
 
 bool FinishCallback(lua_State* L, int handler, int nargs, int nresults) {
+    if (CoreOf(L).depth > kMaxCallDepth) {
+        lua_settop(L, handler - 1);
+        CallTooDeep().Log();
+        return false;
+    }
     int status = lua_pcall(L, nargs, nresults, handler);
     if (status == 0)
         return true;

@@ -8,6 +8,7 @@
 #include "engine/script/Builtins.h"
 #include "engine/script/Dispatch.h"
 #include "engine/script/Install.h"
+#include "engine/script/Sandbox.h"
 #include "engine/script/ScriptLoader.h"
 #include "engine/script/StackCheck.h"
 #include "engine/script/StateCore.h"
@@ -111,6 +112,30 @@ int SearchLoader(lua_State* L) {
     return luaL_error(L, "error loading module '%s' from '%s':\n\t%s", name, file, lua_tostring(L, -1));
 }
 
+// [dotted name] -> the value at that path from the globals, read as the expression `a.b.c` reads it
+// (through __index metamethods); nil when a step is neither a table nor a userdata.
+int ValueAtPath(lua_State* L) {
+    size_t size = 0;
+    const char* text = lua_tolstring(L, 1, &size);
+    std::string_view path(text, size);
+    lua_pushvalue(L, LUA_GLOBALSINDEX);
+    for (size_t start = 0;;) {
+        size_t dot = path.find('.', start);
+        std::string_view part =
+            path.substr(start, dot == std::string_view::npos ? std::string_view::npos : dot - start);
+        if (!lua_istable(L, -1) && !lua_isuserdata(L, -1)) {
+            lua_pushnil(L);
+            return 1;
+        }
+        lua_pushlstring(L, part.data(), part.size());
+        lua_gettable(L, -2);
+        lua_remove(L, -2);
+        if (dot == std::string_view::npos)
+            return 1;
+        start = dot + 1;
+    }
+}
+
 int DoFileFunction(lua_State* L) {
     const char* name = luaL_checkstring(L, 1);
     lua_settop(L, 1);
@@ -171,6 +196,7 @@ void OpenState(lua_State* L, void* context) {
         lua_pushstring(L, lib.name);
         lua_call(L, 1, 0);
     }
+    detail::RestrictLibraries(L);
 
     lua_pushlightuserdata(L, const_cast<char*>(&detail::kObjectCacheKey));
     lua_newtable(L);
@@ -286,6 +312,11 @@ void LuaState::Close() {
     m_core->Close();
 }
 
+void LuaState::SetWatchdog(double seconds) {
+    if (lua_State* L = m_core->L)
+        detail::SetWatchdog(L, seconds);
+}
+
 void LuaState::SetLoader(ScriptLoader* loader) {
     m_core->loader = loader;
 }
@@ -369,22 +400,11 @@ LuaRef LuaState::GetFunction(std::string_view dottedName) const {
     if (!L)
         return {};
     SHELL_LUA_STACK(L, 0);
-    lua_pushvalue(L, LUA_GLOBALSINDEX);
-    size_t start = 0;
-    while (start <= dottedName.size()) {
-        size_t dot = dottedName.find('.', start);
-        std::string_view part =
-            dottedName.substr(start, dot == std::string_view::npos ? std::string_view::npos : dot - start);
-        if (!lua_istable(L, -1)) {
-            lua_pop(L, 1);
-            return {};
-        }
-        lua_pushlstring(L, part.data(), part.size());
-        lua_rawget(L, -2);
-        lua_remove(L, -2);
-        if (dot == std::string_view::npos)
-            break;
-        start = dot + 1;
+    lua_pushcfunction(L, ValueAtPath);
+    lua_pushlstring(L, dottedName.data(), dottedName.size());
+    if (lua_pcall(L, 1, 1, 0) != 0) { // a metamethod on the way raised: no function there
+        lua_pop(L, 1);
+        return {};
     }
     LuaRef ref = lua_isfunction(L, -1) ? LuaRef::FromStack(L, -1) : LuaRef();
     lua_pop(L, 1);

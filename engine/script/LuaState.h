@@ -57,10 +57,14 @@ public:
     // Calls the function below `args` arguments at the top of the stack; leaves `results` values.
     ScriptResult Call(int args, int results);
     // The global function at a dotted path ("UpdateBeat.Update"), or an empty reference when the
-    // path does not lead to a function (looked up raw, without metamethods).
+    // path does not lead to a function. Each step reads as `a.b.c` does, through __index
+    // metamethods (a metamethod that raises counts as no function).
     LuaRef GetFunction(std::string_view dottedName) const;
     // A full garbage-collection cycle.
     ScriptResult CollectGarbage();
+    // Stops any outermost call from C++ that has not returned within the seconds, with a script
+    // error naming the running chunk (0: no limit, the default). See Sandbox.h for how it holds.
+    void SetWatchdog(double seconds);
 
     // Registry references handed out by this state and still held (0 once closed).
     int LiveReferenceCount() const;

@@ -4,6 +4,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/TypeInfo.h"
 #include "engine/script/Marshal.h"
+#include "engine/script/Sandbox.h"
 #include "engine/script/StateCore.h"
 
 #include <cstring>
@@ -90,6 +91,10 @@ ScriptResult ProtectedCall(lua_State* L, int nargs, int nresults) {
     CallScope scope(L);
     StateCore& core = CoreOf(L);
     int function = lua_gettop(L) - nargs;
+    if (core.depth > kMaxCallDepth) {
+        lua_settop(L, function - 1);
+        return CallTooDeep();
+    }
     PushHandler(L);
     lua_insert(L, function);
     int status = lua_pcall(L, nargs, nresults, function);
@@ -99,6 +104,11 @@ ScriptResult ProtectedCall(lua_State* L, int nargs, int nresults) {
     if (core.closing && core.depth == 1 && nresults != 0)
         return ScriptError("the Lua state was closed during the call; its results are gone");
     return {};
+}
+
+ScriptError CallTooDeep() {
+    return ScriptError("calls from the host into scripts nest more than " + std::to_string(kMaxCallDepth) +
+                       " deep (a callback that re-enters itself through the host?); this call was refused");
 }
 
 void PushDescription(lua_State* L, int index) {

@@ -5,6 +5,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace engine::script {
 
@@ -51,6 +52,19 @@ public:
 
 private:
     std::optional<ScriptError> m_error;
+};
+
+// The outcome of running Lua code that gives a value: the value when Ok(), else the error.
+template <class T> class [[nodiscard]] ScriptValue : public ScriptResult {
+public:
+    ScriptValue(T value) : m_value(std::move(value)) {}
+    ScriptValue(ScriptError error) : ScriptResult(std::move(error)) {}
+
+    const T& Value() const { return m_value; }
+    T& Value() { return m_value; }
+
+private:
+    T m_value{};
 };
 
 } // namespace engine::script

@@ -17,10 +17,10 @@ struct TypeInfo;
 
 namespace engine::script {
 
-// Removes every listener of the event (script and C++ ones). False when the object's class has no
-// bound event of that name.
+// Removes every listener of the event (script and C++ ones), static events of the class included.
+// False when the object's class has no bound event of that name.
 bool ClearEvent(lua_State* L, Object& object, std::string_view eventName);
-// Clears every bound event of the object's class; returns how many events it cleared.
+// Clears every bound event of the object's class, static ones included; returns how many it cleared.
 int ClearAllEvents(lua_State* L, Object& object);
 // The bound event names of a type (its own and its bound bases').
 std::vector<std::string> EventNames(lua_State* L, const TypeInfo& type);

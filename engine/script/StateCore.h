@@ -35,6 +35,9 @@ struct StateCore : std::enable_shared_from_this<StateCore> {
     lua_State* L = nullptr; // null once closed
     int liveRefs = 0;
     int depth = 0;                // protected calls from C++ now running (CallScope)
+    double watchdogSeconds = 0;   // Sandbox.h: 0 when no watchdog is set
+    double watchdogDeadline = 0;  // steady-clock seconds by which the outermost call must return
+    bool watchdogTripped = false; // the outermost call ran past its deadline
     lua_State* closing = nullptr; // closed while Lua ran: lua_close waits for depth 0
     ScriptLoader* loader = nullptr;
     std::vector<std::shared_ptr<const Bindings>> bindings;
@@ -77,6 +80,8 @@ ScriptError TakeError(lua_State* L);
 // Calls the function below nargs arguments at the top, with the handler inserted under it; leaves
 // nresults values on success, nothing on failure.
 ScriptResult ProtectedCall(lua_State* L, int nargs, int nresults);
+// The error of a call refused because calls from C++ nest deeper than kMaxCallDepth (Sandbox.h).
+ScriptError CallTooDeep();
 
 // A readable text for any Lua value, never raising a Lua error for the value's sake: strings and
 // numbers as they are, engine objects as "Name (Type)" or "null", others through a protected

@@ -1,6 +1,6 @@
-// The timer thread sleeps on a condition variable until the earliest deadline (or a change), then
-// posts each due timer to the main-thread queue. A timer's state decides, under one atomic step,
-// whether its handler runs or it is cancelled, so the two never both happen.
+// The timer thread (or the main loop's PostDue) posts each due timer to the main-thread queue; the
+// thread sleeps on a condition variable until the earliest deadline or a change. A timer's state decides,
+// under one atomic step, whether its handler runs or it is cancelled, so the two never both happen.
 #include "engine/threads/TimerService.h"
 
 #include "engine/threads/MainThreadQueue.h"
@@ -17,7 +17,21 @@ struct TimerService::Timer {
     std::atomic<int> state{Waiting};
 };
 
-TimerService::TimerService(MainThreadQueue& queue) : m_queue(queue), m_thread([this] { Run(); }) {}
+namespace {
+
+double SteadySeconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+} // namespace
+
+TimerService::TimerService(MainThreadQueue& queue) : TimerService(queue, SteadySeconds, true) {}
+
+TimerService::TimerService(MainThreadQueue& queue, Now now, bool clockRunsByItself)
+    : m_queue(queue), m_now(std::move(now)) {
+    if (clockRunsByItself)
+        m_thread = std::thread([this] { Run(); });
+}
 
 TimerService::~TimerService() {
     {
@@ -25,7 +39,8 @@ TimerService::~TimerService() {
         m_stopping = true;
     }
     m_wake.notify_all();
-    m_thread.join();
+    if (m_thread.joinable())
+        m_thread.join();
 }
 
 TimerService::TimerId TimerService::Start(std::chrono::milliseconds delay, std::function<void()> handler) {
@@ -35,7 +50,7 @@ TimerService::TimerId TimerService::Start(std::chrono::milliseconds delay, std::
         std::lock_guard lock(m_mutex);
         std::erase_if(m_timers, [](const auto& entry) { return entry.second.expired(); });
         timer->id = m_nextId++;
-        m_pending.emplace(std::chrono::steady_clock::now() + delay, timer);
+        m_pending.emplace(m_now() + std::chrono::duration<double>(delay).count(), timer);
         m_timers.emplace(timer->id, timer);
     }
     m_wake.notify_all();
@@ -66,6 +81,12 @@ bool TimerService::Cancel(TimerId id) {
     return false;
 }
 
+void TimerService::PostDue() {
+    std::lock_guard lock(m_mutex);
+    while (PostFirstIfDue()) {
+    }
+}
+
 void TimerService::Run() {
     std::unique_lock lock(m_mutex);
     while (!m_stopping) {
@@ -73,25 +94,33 @@ void TimerService::Run() {
             m_wake.wait(lock);
             continue;
         }
-        auto first = m_pending.begin();
-        if (std::chrono::steady_clock::now() < first->first) {
-            m_wake.wait_until(lock, first->first);
+        const double wait = m_pending.begin()->first - m_now();
+        if (wait > 0) {
+            m_wake.wait_for(lock, std::chrono::duration<double>(wait));
             continue;
         }
-        std::shared_ptr<Timer> timer = std::move(first->second);
-        m_pending.erase(first);
-        int waiting = Timer::Waiting;
-        if (!timer->state.compare_exchange_strong(waiting, Timer::Posted))
-            continue;
-        m_queue.Post([timer] {
-            int posted = Timer::Posted;
-            if (!timer->state.compare_exchange_strong(posted, Timer::Done))
-                return; // cancelled while queued
-            auto handler = std::move(timer->handler);
-            if (handler)
-                handler();
-        });
+        PostFirstIfDue();
     }
+}
+
+bool TimerService::PostFirstIfDue() {
+    if (m_pending.empty() || m_pending.begin()->first > m_now())
+        return false;
+    auto first = m_pending.begin();
+    std::shared_ptr<Timer> timer = std::move(first->second);
+    m_pending.erase(first);
+    int waiting = Timer::Waiting;
+    if (!timer->state.compare_exchange_strong(waiting, Timer::Posted))
+        return true; // cancelled meanwhile: look at the next one
+    m_queue.Post([timer] {
+        int posted = Timer::Posted;
+        if (!timer->state.compare_exchange_strong(posted, Timer::Done))
+            return; // cancelled while queued
+        auto handler = std::move(timer->handler);
+        if (handler)
+            handler();
+    });
+    return true;
 }
 
 } // namespace engine

@@ -14,7 +14,7 @@ uint64_t g_lastTweenId = 0;
 } // namespace
 
 TweenManager::TweenManager(World& world) : m_world(world) {
-    m_phaseHandler = world.AddPhaseHandler(FramePhase::Tweens, [this] { Update(); });
+    m_phaseHandler = world.AddPhaseHandler(FramePhase::Tweens, PhaseOrder::Tweens, [this] { Update(); });
 }
 
 TweenManager::~TweenManager() {

@@ -23,7 +23,7 @@ namespace {
 class EventSystemRegistry : public WorldService {
 public:
     explicit EventSystemRegistry(World& world) : m_world(world) {
-        m_handler = world.AddPhaseHandler(FramePhase::Input, [this] {
+        m_handler = world.AddPhaseHandler(FramePhase::Input, PhaseOrder::EventSystem, [this] {
             if (!list.empty())
                 list.front()->Process();
         });

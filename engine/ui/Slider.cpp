@@ -65,22 +65,23 @@ void Slider::SetNormalizedValue(float normalized) {
     SetValue(Mathf::Lerp(m_minValue, m_maxValue, normalized));
 }
 
+// Set notifies last: a listener may destroy the slider, so nothing of it is touched afterwards.
 void Slider::SetMinValue(float v) {
     m_minValue = v;
-    Set(m_value, true);
     UpdateVisuals();
+    Set(m_value, true);
 }
 
 void Slider::SetMaxValue(float v) {
     m_maxValue = v;
-    Set(m_value, true);
     UpdateVisuals();
+    Set(m_value, true);
 }
 
 void Slider::SetWholeNumbers(bool whole) {
     m_wholeNumbers = whole;
-    Set(m_value, true);
     UpdateVisuals();
+    Set(m_value, true);
 }
 
 void Slider::SetDirection(Direction direction) {

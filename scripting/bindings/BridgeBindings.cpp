@@ -8,7 +8,7 @@
 #include "scripting/LuaComponent.h"
 #include "scripting/LuaComponentEvents.h"
 #include "scripting/LuaValues.h"
-#include "scripting/bindings/ScriptBindings.h"
+#include "scripting/bindings/ScriptingBindings.h"
 
 namespace shell {
 

@@ -4,7 +4,7 @@
 #include "engine/script/ClassBuilder.h"
 #include "scripting/LuaManager.h"
 #include "scripting/LuaValues.h"
-#include "scripting/bindings/ScriptBindings.h"
+#include "scripting/bindings/ScriptingBindings.h"
 
 #include <lua.hpp>
 
@@ -19,16 +19,24 @@ void OpenLuaManagerBinding(engine::script::Bindings& bindings) {
                   [](LuaManager&) {
                       return LuaAny{nullptr, LUA_GLOBALSINDEX};
                   })
-        .Method("DoFile", [](LuaManager& m, std::string fileName) { m.DoFile(fileName); })
-        .Method("RequireFile", [](LuaManager& m, std::string fileName) { return m.RequireFile(fileName); })
+        // A failure raises in the calling script.
+        .Method("DoFile", [](LuaManager& m, std::string fileName) { m.DoFile(fileName).ThrowIfError(); })
+        .Method("RequireFile",
+                [](LuaManager& m, std::string fileName) {
+                    auto module = m.RequireFile(fileName);
+                    module.ThrowIfError();
+                    return module.Value();
+                })
         .Method(
-            "DoLuaString", [](LuaManager& m, std::string_view data) { m.DoLuaString(data); },
+            "DoLuaString", [](LuaManager& m, std::string_view data) { m.DoLuaString(data).ThrowIfError(); },
             [](LuaManager& m, std::string_view data, std::string_view chunkName) {
-                m.DoLuaString(data, chunkName);
+                m.DoLuaString(data, chunkName).ThrowIfError();
             })
         .Method("CallFunction",
                 [](LuaManager& m, std::string_view name, std::optional<std::vector<std::any>> args) {
-                    return m.CallFunction(name, args ? *args : std::vector<std::any>{});
+                    auto called = m.CallFunction(name, args ? *args : std::vector<std::any>{});
+                    called.ThrowIfError();
+                    return called.Value();
                 })
         .Method("LuaGC", &LuaManager::LuaGC)
         .Method("Close", &LuaManager::Close);

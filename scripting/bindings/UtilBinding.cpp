@@ -10,10 +10,10 @@
 #include "engine/render/Texture2D.h"
 #include "engine/script/ClassBuilder.h"
 #include "engine/script/ScriptEvents.h"
+#include "engine/script/StringMapMarshal.h"
 #include "engine/ui/Font.h"
 #include "scripting/LuaValues.h"
 #include "scripting/Util.h"
-#include "scripting/bindings/StringMapMarshal.h"
 #include "scripting/bindings/UtilityBindings.h"
 
 namespace shell {

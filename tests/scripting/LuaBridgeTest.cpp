@@ -353,7 +353,7 @@ TEST_F(LuaBridgeTest, GetFindsTheInstanceOfAClassOnAnObject) {
     auto* other = AddBridge<LuaCollision2DComponent>("", "Test/Other", true, go);
     ASSERT_TRUE(recorder->luaTable().IsValid());
     ASSERT_TRUE(other->luaTable().IsValid());
-    engine::script::LuaRef otherClass = Host().RequireFile("Test/Other");
+    engine::script::LuaRef otherClass = Host().RequireFile("Test/Other").Value();
     engine::script::LuaRef found = LuaComponent::Get(*go, otherClass);
     lua_State* L = Host().Lua()->L();
     other->luaTable().Push(L);

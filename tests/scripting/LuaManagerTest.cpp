@@ -118,20 +118,18 @@ TEST_F(LuaManagerTest, AFolderBundleIsRegisteredOnTheFirstMissAndTheReadRetried)
                    {{"Play.lua", "local M = {name = 'play'} playRuns = (playRuns or 0) + 1 return M"}});
     LuaManager& host = Host();
     EXPECT_FALSE(host.Loader()->HasBundle("lua_sub_game"));
-    engine::script::LuaRef module = host.RequireFile("Sub/Game/Play");
-    EXPECT_TRUE(module.IsValid());
+    auto module = host.RequireFile("Sub/Game/Play");
+    ASSERT_TRUE(module.Ok()) << module.Message();
+    EXPECT_TRUE(module.Value().IsValid());
     EXPECT_TRUE(host.Loader()->HasBundle("lua_sub_game"));
     // One module however the path is written; require from Lua finds it too.
-    host.RequireFile("Sub/Game/Play.lua");
+    EXPECT_TRUE(host.RequireFile("Sub/Game/Play.lua").Ok());
     Run("assert(require('Sub.Game.Play').name == 'play')");
     EXPECT_EQ(Eval("playRuns"), "1");
 
-    try {
-        host.RequireFile("Nowhere/Script");
-        ADD_FAILURE() << "a missing script must raise";
-    } catch (const engine::script::ScriptError& e) {
-        EXPECT_NE(e.Message().find("Nowhere/Script.lua"), std::string::npos) << e.Message();
-    }
+    auto missing = host.RequireFile("Nowhere/Script");
+    ASSERT_FALSE(missing.Ok()) << "a missing script must fail";
+    EXPECT_NE(missing.Message().find("Nowhere/Script.lua"), std::string::npos) << missing.Message();
     EXPECT_FALSE(host.Loader()->HasBundle("lua_nowhere"));
 }
 
@@ -186,40 +184,39 @@ requireCount = 0
                                 {"Plain.lua", "plainRuns = (plainRuns or 0) + 1"}});
     LuaManager& host = Host();
 
-    auto results = host.CallFunction("Calc.Deep.Sum", {2, 3.5});
+    auto called = host.CallFunction("Calc.Deep.Sum", {2, 3.5});
+    ASSERT_TRUE(called.Ok()) << called.Message();
+    auto& results = called.Value();
     ASSERT_TRUE(results.has_value());
     ASSERT_EQ(results->size(), 3u);
     EXPECT_EQ(std::any_cast<double>((*results)[0]), 5.5);
     EXPECT_EQ(std::any_cast<std::string>((*results)[1]), "sum");
     EXPECT_TRUE(std::any_cast<engine::script::LuaRef>((*results)[2]).IsValid());
 
-    EXPECT_FALSE(host.CallFunction("Calc.Deep.Missing").has_value());
+    EXPECT_FALSE(host.CallFunction("Calc.Deep.Missing").Value().has_value());
     EXPECT_EQ(log.Count(LogType::Warning, "Lua function Calc.Deep.Missing not exists"), 1);
-    EXPECT_FALSE(host.CallFunction("Nothing.At.All").has_value());
+    EXPECT_FALSE(host.CallFunction("Nothing.At.All").Value().has_value());
 
     // The same from Lua: arguments and results as tables.
     EXPECT_EQ(Eval("Shell.LuaManager.Instance:CallFunction('Calc.Deep.Sum', {1, 2})[1]"), "3");
     EXPECT_EQ(Eval("Shell.LuaManager.Instance:CallFunction('Calc.Deep.Missing')"), "nil");
     EXPECT_EQ(Eval("Shell.LuaManager.Instance.Lua == _G"), "true");
 
-    host.RequireFile("Game/Counter");
-    host.RequireFile("Game/Counter");
+    EXPECT_TRUE(host.RequireFile("Game/Counter").Ok());
+    EXPECT_TRUE(host.RequireFile("Game/Counter").Ok());
     Run("Shell.LuaManager.Instance:RequireFile('Game/Counter')");
     EXPECT_EQ(Eval("requireCount"), "1");
-    host.DoFile("Game/Plain");
-    host.DoFile("Game/Plain.lua");
+    EXPECT_TRUE(host.DoFile("Game/Plain").Ok());
+    EXPECT_TRUE(host.DoFile("Game/Plain.lua").Ok());
     Run("Shell.LuaManager.Instance:DoFile('Game/Plain')");
     EXPECT_EQ(Eval("plainRuns"), "3");
 
-    host.DoLuaString("fromString = 7", "=snippet");
+    EXPECT_TRUE(host.DoLuaString("fromString = 7", "=snippet").Ok());
     EXPECT_EQ(Eval("fromString"), "7");
-    try {
-        host.DoLuaString("error('boom')", "=snippet");
-        ADD_FAILURE() << "DoLuaString must raise the script error";
-    } catch (const engine::script::ScriptError& e) {
-        EXPECT_NE(e.Message().find("snippet:1: boom"), std::string::npos) << e.Message();
-        EXPECT_NE(e.Traceback().find("stack traceback"), std::string::npos);
-    }
+    engine::script::ScriptResult boom = host.DoLuaString("error('boom')", "=snippet");
+    ASSERT_FALSE(boom.Ok()) << "DoLuaString must give the script error";
+    EXPECT_NE(boom.Message().find("snippet:1: boom"), std::string::npos) << boom.Message();
+    EXPECT_NE(boom.Error()->Traceback().find("stack traceback"), std::string::npos);
 
     Run("garbage = {} for i = 1, 1000 do garbage[i] = {i} end garbage = nil");
     double before = Number("collectgarbage('count')");

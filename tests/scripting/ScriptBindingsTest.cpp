@@ -1,14 +1,13 @@
 // The bindings every Lua state gets: later declarations of Engine.Transform and Engine.UI.RectTransform
 // (the tween shortcuts, TransformExtension) add to the core classes instead of replacing them, and the
 // audio, physics and tweening classes are there.
-#include "scripting/bindings/ScriptBindings.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/script/LuaState.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/RectTransform.h"
-#include "tests/support/EngineTest.h"
+#include "tests/scripting/ScriptHostTest.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +16,7 @@ namespace {
 class ScriptBindingsTest : public shelltest::EngineTest {
 protected:
     ScriptBindingsTest() {
-        for (const auto& bindings : shell::ScriptBindings())
+        for (const auto& bindings : shelltest::StartScriptHost())
             EXPECT_TRUE(lua.Install(bindings).LogIfError());
     }
     void Run(const std::string& code) {

@@ -3,8 +3,14 @@
 
 #include "engine/bundle/BundleWriter.h"
 #include "engine/io/Folders.h"
+#include "engine/script/Bindings.h"
+#include "engine/script/EngineTypes.h"
 #include "engine/script/LuaState.h"
+#include "engine/script/bindings/EngineBindings.h"
+#include "platform/PlatformTypes.h"
 #include "scripting/LuaManager.h"
+#include "scripting/ScriptingTypes.h"
+#include "scripting/bindings/ScriptingBindings.h"
 
 #include <fstream>
 #include <lua.hpp>
@@ -22,6 +28,25 @@ std::string ReadText(const std::filesystem::path& path) {
 }
 
 } // namespace
+
+const std::vector<std::shared_ptr<const engine::script::Bindings>>& StartScriptHost() {
+    engine::RegisterEngineTypes();
+    shell::RegisterPlatformTypes();
+    shell::RegisterScriptingTypes();
+    static const std::vector<std::shared_ptr<const engine::script::Bindings>> bindings = [] {
+        auto engineClasses = std::make_shared<engine::script::Bindings>();
+        engine::script::OpenEngineBindings(*engineClasses);
+        auto hostClasses = std::make_shared<engine::script::Bindings>();
+        shell::OpenScriptingBindings(*hostClasses);
+        return std::vector<std::shared_ptr<const engine::script::Bindings>>{engineClasses, hostClasses};
+    }();
+    shell::LuaManager::SetBindings(bindings);
+    return bindings;
+}
+
+ScriptHostTest::ScriptHostTest() {
+    StartScriptHost();
+}
 
 std::filesystem::path ScriptHostTest::DataRoot() const {
     return engine::AppFolders::StreamingAssetsPath();

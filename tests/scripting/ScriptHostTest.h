@@ -6,11 +6,16 @@
 #include "tests/support/EngineTest.h"
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 struct lua_State;
+
+namespace engine::script {
+class Bindings;
+}
 
 namespace shell {
 class LuaManager;
@@ -20,8 +25,15 @@ namespace shelltest {
 
 using Scripts = std::vector<std::pair<std::string, std::string>>; // file in the bundle folder, text
 
+// The script host as the composition root sets it up, with the modules up to the host: registers
+// the types of the engine, the platform and the host, and gives the host the engine's and its own
+// class bindings (also returned, for states a test makes itself).
+const std::vector<std::shared_ptr<const engine::script::Bindings>>& StartScriptHost();
+
 class ScriptHostTest : public EngineTest {
 protected:
+    ScriptHostTest();
+
     // The data root off a device (the package's streaming assets) and the persistent data folder.
     std::filesystem::path DataRoot() const;
     std::filesystem::path PersistentRoot() const;

@@ -35,6 +35,7 @@ class Announcer : public engine::Behaviour {
 public:
     engine::Event<int> changed;
     engine::Event<> pinged;
+    static inline engine::Event<> reset; // a static event of the class
 };
 SHELL_DEFINE_TYPE(Announcer) {}
 
@@ -44,7 +45,8 @@ std::shared_ptr<const engine::script::Bindings> MakeBindings() {
     shell::OpenUtilityBindings(*bindings);
     bindings->Class<Announcer>("Test")
         .Event("OnChanged", [](Announcer& a) -> engine::Event<int>& { return a.changed; })
-        .Event("OnPinged", [](Announcer& a) -> engine::Event<>& { return a.pinged; });
+        .Event("OnPinged", [](Announcer& a) -> engine::Event<>& { return a.pinged; })
+        .StaticEvent("OnReset", []() -> engine::Event<>& { return Announcer::reset; });
     return bindings;
 }
 
@@ -162,6 +164,21 @@ TEST_F(UtilScript, ClearEventsRemovesScriptAndNativeListeners) {
     EXPECT_EQ(announcer->pinged.Count(), 0u);
 }
 
+TEST_F(UtilScript, ClearEventsCoversTheStaticEventsOfTheClass) {
+    auto* announcer = engine::GameObject::Create("announcer")->AddComponent<Announcer>();
+    SetGlobal("announcer", announcer);
+    Announcer::reset.Add([] {});
+    Run("Test.Announcer.OnReset:AddListener(function() end)");
+    ASSERT_EQ(Announcer::reset.Count(), 2u);
+    Run(R"(Shell.Util.ClearEvents(announcer, "OnReset"))");
+    EXPECT_EQ(Announcer::reset.Count(), 0u);
+
+    Run("Test.Announcer.OnReset:AddListener(function() end); announcer.OnPinged:AddListener(function() end)");
+    Run("Shell.Util.ClearAllEvents(announcer)");
+    EXPECT_EQ(Announcer::reset.Count(), 0u);
+    EXPECT_EQ(announcer->pinged.Count(), 0u);
+}
+
 TEST_F(UtilScript, LuaHelperCallbacksAndWarnings) {
     Run(R"(
         Shell.LuaHelper.OnCallLuaFunc("\1\2\3", function(data) Shell.Util.Log("bytes " .. #data) end)
@@ -236,7 +253,7 @@ TEST_F(UtilScript, TransformExtensionSetsOneCoordinate) {
 }
 
 TEST_F(UtilScript, FilesFromScripts) {
-    std::string dir = temp / "out";
+    std::string dir = temp / "data/out";
     lua_pushstring(lua.L(), dir.c_str());
     lua_setglobal(lua.L(), "dir");
     Run(R"(

@@ -156,7 +156,7 @@ TEST_F(UtilFiles, Md5FileRaisesForAMissingFileAndLogsAReadError) {
 }
 
 TEST_F(UtilFiles, WriteBytesCreatesTheFoldersAndReplacesTheFile) {
-    std::string path = temp / "a/b/c/out.bin";
+    std::string path = temp / "data/a/b/c/out.bin";
     const uint8_t first[] = {1, 2, 3, 4, 5, 0, 7};
     ASSERT_TRUE(Util::WriteBytes(path, first));
     EXPECT_EQ(ReadAll(path), std::string("\x01\x02\x03\x04\x05\x00\x07", 7));
@@ -166,28 +166,39 @@ TEST_F(UtilFiles, WriteBytesCreatesTheFoldersAndReplacesTheFile) {
 }
 
 TEST_F(UtilFiles, WriteBytesIntoAFileAsFolderFails) {
-    WriteText(temp / "blocker", "x");
+    WriteText(temp / "data/blocker", "x");
     const uint8_t bytes[] = {1};
-    EXPECT_FALSE(Util::WriteBytes(temp / "blocker/out.bin", bytes));
+    EXPECT_FALSE(Util::WriteBytes(temp / "data/blocker/out.bin", bytes));
     EXPECT_EQ(log.Count(engine::LogType::Error, "Util.WriteBytes"), 1);
 }
 
 TEST_F(UtilFiles, FoldersAndFiles) {
-    WriteText(temp / "tree/sub/file.txt", "hello");
-    EXPECT_TRUE(Util::HaveDirectory(temp / "tree/sub"));
-    EXPECT_FALSE(Util::HaveDirectory(temp / "tree/sub/file.txt"));
-    EXPECT_EQ(Util::GetFileText(temp / "tree/sub/file.txt"), "hello");
-    EXPECT_FALSE(Util::GetFileText(temp / "tree/none.txt").has_value());
+    WriteText(temp / "data/tree/sub/file.txt", "hello");
+    EXPECT_TRUE(Util::HaveDirectory(temp / "data/tree/sub"));
+    EXPECT_FALSE(Util::HaveDirectory(temp / "data/tree/sub/file.txt"));
+    EXPECT_EQ(Util::GetFileText(temp / "data/tree/sub/file.txt"), "hello");
+    EXPECT_FALSE(Util::GetFileText(temp / "data/tree/none.txt").has_value());
 
-    EXPECT_FALSE(Util::DeleteDirectory(temp / "tree", false));
-    EXPECT_TRUE(fs::exists(temp / "tree/sub/file.txt"));
-    EXPECT_TRUE(Util::DeleteDirectory(temp / "tree", true));
-    EXPECT_FALSE(fs::exists(temp / "tree"));
-    EXPECT_FALSE(Util::DeleteDirectory(temp / "tree", true));
+    EXPECT_FALSE(Util::DeleteDirectory(temp / "data/tree", false));
+    EXPECT_TRUE(fs::exists(temp / "data/tree/sub/file.txt"));
+    EXPECT_TRUE(Util::DeleteDirectory(temp / "data/tree", true));
+    EXPECT_FALSE(fs::exists(temp / "data/tree"));
+    EXPECT_FALSE(Util::DeleteDirectory(temp / "data/tree", true));
 
-    WriteText(temp / "single.txt", "x");
-    EXPECT_TRUE(Util::DeleteFile(temp / "single.txt"));
-    EXPECT_FALSE(Util::DeleteFile(temp / "single.txt"));
+    WriteText(temp / "data/single.txt", "x");
+    EXPECT_TRUE(Util::DeleteFile(temp / "data/single.txt"));
+    EXPECT_FALSE(Util::DeleteFile(temp / "data/single.txt"));
+    // Scripts delete and write only inside the data and cache folders.
+    WriteText(temp / "outside.txt", "x");
+    EXPECT_FALSE(Util::DeleteFile(temp / "outside.txt"));
+    EXPECT_FALSE(Util::DeleteDirectory("../..", true));
+    const uint8_t bytes[] = {1};
+    EXPECT_FALSE(Util::WriteBytes("../outside.bin", bytes));
+    EXPECT_TRUE(fs::exists(temp / "outside.txt"));
+    EXPECT_FALSE(fs::exists(temp / "outside.bin"));
+    EXPECT_EQ(log.Count(engine::LogType::Error, "leads outside the app's data and cache folders"), 3);
+    EXPECT_TRUE(Util::WriteBytes("rel/inside.bin", bytes)); // relative: from the data folder
+    EXPECT_TRUE(fs::exists(temp / "data/rel/inside.bin"));
 }
 
 TEST_F(UtilFiles, FolderPrefixesFollowThePlatform) {

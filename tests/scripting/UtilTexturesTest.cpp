@@ -1,5 +1,6 @@
 // The texture helpers of the script utility library against real PNG files: copying render-texture
 // pixels, saving as PNG and loading with the persistent data folder taking precedence.
+#include "engine/io/AtomicFile.h"
 #include "engine/io/Folders.h"
 #include "engine/render/ImageCodec.h"
 #include "engine/render/RenderSurface.h"
@@ -29,11 +30,12 @@ protected:
         rt->Surface()->Clear(painted, true, color, false, 1.0f);
         return rt;
     }
-    // Writes a solid PNG of the colour at path.
+    // Writes a solid PNG of the colour at path (package files too: not through the script API, which
+    // writes only into the data and cache folders).
     void SolidPng(const std::string& path, int w, int h, Color32 color) {
         auto* t = world->Create<Texture2D>(w, h, engine::TextureFormat::RGBA32, false);
         t->SetPixels32(std::vector<Color32>(size_t(w * h), color));
-        ASSERT_TRUE(Util::SaveTexture2D(path, t));
+        ASSERT_TRUE(engine::AtomicFile::Write(path, t->EncodeToPNG()));
     }
     std::string Persistent(const std::string& rel) {
         return engine::AppFolders::PersistentDataPath() + "/" + rel;

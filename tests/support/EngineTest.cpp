@@ -1,6 +1,7 @@
 // The engine test fixture.
 #include "tests/support/EngineTest.h"
 
+#include "engine/core/CoreTypes.h"
 #include "engine/device/Device.h"
 #include "engine/io/Folders.h"
 #include "engine/io/PlayerPrefs.h"
@@ -50,6 +51,7 @@ TempDir::~TempDir() {
 }
 
 EngineTest::EngineTest() {
+    engine::RegisterCoreTypes();
     engine::AppFolders::Reset();
     engine::AppFolders::SetPackagePath((temp.Path() / "app").string());
     engine::AppFolders::SetPersistentDataPath((temp.Path() / "data").string());

@@ -28,8 +28,9 @@ struct Rule {
 };
 
 struct LogEntry {
-    std::string path;  // as requested, percent-decoded, query removed
-    std::string query; // the text after "?", if any
+    std::string method; // "GET" or "HEAD"
+    std::string path;   // as requested, percent-decoded, query removed
+    std::string query;  // the text after "?", if any
     std::vector<std::pair<std::string, std::string>> headers;
     int status = 0;         // the status answered; 0 when the connection was reset instead
     uint64_t bytesSent = 0; // body bytes written so far

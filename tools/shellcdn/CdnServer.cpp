@@ -3,6 +3,7 @@
 // that can throttle, stall, cut or mislabel it.
 #include "tools/shellcdn/CdnServer.h"
 
+#include "tools/shellcdn/ByteRange.h"
 #include "tools/shellcdn/Connection.h"
 #include "tools/shellcdn/ServedPath.h"
 
@@ -37,11 +38,22 @@ public:
 // The short body of a status answer, "404 Not Found" and the like.
 std::string StatusText(int status) {
     static const std::pair<int, const char*> kReasons[] = {
+        {201, "Created"},
+        {202, "Accepted"},
+        {204, "No Content"},
+        {206, "Partial Content"},
+        {301, "Moved Permanently"},
+        {302, "Found"},
+        {303, "See Other"},
+        {304, "Not Modified"},
+        {307, "Temporary Redirect"},
+        {308, "Permanent Redirect"},
         {400, "Bad Request"},
         {401, "Unauthorized"},
         {403, "Forbidden"},
         {404, "Not Found"},
         {410, "Gone"},
+        {416, "Range Not Satisfiable"},
         {429, "Too Many Requests"},
         {500, "Internal Server Error"},
         {502, "Bad Gateway"},
@@ -56,6 +68,10 @@ std::string StatusText(int status) {
 }
 
 enum class Fault { None, Stall, Truncate };
+
+// Set while a request of this worker thread went through the handler, so that the server's logger
+// can tell the requests answered before routing (a malformed Range header: 416).
+thread_local bool t_handled = false;
 
 } // namespace
 
@@ -103,6 +119,7 @@ struct CdnServer::Impl {
 
     std::shared_ptr<LogEntry> BeginLog(const httplib::Request& request) {
         auto entry = std::make_shared<LogEntry>();
+        entry->method = request.method;
         entry->path = request.path;
         const size_t question = request.target.find('?');
         if (question != std::string::npos)
@@ -137,7 +154,9 @@ struct CdnServer::Impl {
     void Handle(const httplib::Request& request, httplib::Response& response);
     void SendBody(const httplib::Request& request, httplib::Response& response, const Rule& rule,
                   std::shared_ptr<LogEntry> entry, std::filesystem::path file, std::string text,
-                  uint64_t size);
+                  uint64_t size, uint64_t first = 0);
+    void SendFile(const httplib::Request& request, httplib::Response& response, const Rule& rule,
+                  std::shared_ptr<LogEntry> entry, const std::filesystem::path& file, uint64_t size);
 };
 
 // One answer's body on its way out: where the bytes come from, how far they have got, what to do at
@@ -146,6 +165,7 @@ struct CdnServer::Impl::Delivery {
     Impl* server;
     std::shared_ptr<LogEntry> entry;
     std::filesystem::path file; // empty: the body is `text`
+    uint64_t first = 0;         // the body starts at this byte of the file
     std::string text;
     std::ifstream stream;
     Fault fault = Fault::None;
@@ -163,7 +183,7 @@ struct CdnServer::Impl::Delivery {
         }
         if (!stream.is_open())
             stream.open(file, std::ios::binary);
-        stream.seekg(static_cast<std::streamoff>(offset));
+        stream.seekg(static_cast<std::streamoff>(first + offset));
         stream.read(into, static_cast<std::streamsize>(length));
         return stream.gcount() == static_cast<std::streamsize>(length);
     }
@@ -210,7 +230,11 @@ struct CdnServer::Impl::Delivery {
 };
 
 void CdnServer::Impl::Handle(const httplib::Request& request, httplib::Response& response) {
+    t_handled = true;
     std::shared_ptr<LogEntry> entry = BeginLog(request);
+    // The HTTP library would apply the Range header a second time, over every body sent here
+    // (status texts included): ranges are answered by SendFile alone.
+    const_cast<httplib::Request&>(request).ranges.clear();
     std::string_view relative = request.path;
     if (relative.starts_with('/'))
         relative.remove_prefix(1);
@@ -243,7 +267,8 @@ void CdnServer::Impl::Handle(const httplib::Request& request, httplib::Response&
     }
 
     if (rule.status != 0 && rule.status != 200) {
-        std::string text = StatusText(rule.status);
+        // 204 and 304 answers carry no body.
+        std::string text = rule.status == 204 || rule.status == 304 ? "" : StatusText(rule.status);
         response.status = rule.status;
         SetStatus(*entry, rule.status);
         const uint64_t size = text.size();
@@ -263,18 +288,39 @@ void CdnServer::Impl::Handle(const httplib::Request& request, httplib::Response&
         SendBody(request, response, rule, std::move(entry), {}, std::move(text), textSize);
         return;
     }
-    response.status = 200;
-    SetStatus(*entry, 200);
-    SendBody(request, response, rule, std::move(entry), served.file, {}, size);
+    SendFile(request, response, rule, std::move(entry), served.file, size);
+}
+
+void CdnServer::Impl::SendFile(const httplib::Request& request, httplib::Response& response, const Rule& rule,
+                               std::shared_ptr<LogEntry> entry, const std::filesystem::path& file,
+                               uint64_t size) {
+    const ByteRange range = ResolveByteRange(request.get_header_value("Range"), size);
+    response.set_header("Accept-Ranges", "bytes");
+    if (range.kind == ByteRange::Kind::Unsatisfiable) {
+        std::string text = StatusText(416);
+        response.status = 416;
+        response.set_header("Content-Range", ContentRange(range, size));
+        SetStatus(*entry, 416);
+        const uint64_t textSize = text.size();
+        SendBody(request, response, rule, std::move(entry), {}, std::move(text), textSize);
+        return;
+    }
+    const int status = range.kind == ByteRange::Kind::Part ? 206 : 200;
+    if (status == 206)
+        response.set_header("Content-Range", ContentRange(range, size));
+    response.status = status;
+    SetStatus(*entry, status);
+    SendBody(request, response, rule, std::move(entry), file, {}, range.length, range.first);
 }
 
 void CdnServer::Impl::SendBody(const httplib::Request& request, httplib::Response& response, const Rule& rule,
                                std::shared_ptr<LogEntry> entry, std::filesystem::path file, std::string text,
-                               uint64_t size) {
+                               uint64_t size, uint64_t first) {
     auto delivery = std::make_shared<Delivery>();
     delivery->server = this;
     delivery->entry = std::move(entry);
     delivery->file = std::move(file);
+    delivery->first = first;
     delivery->text = std::move(text);
     delivery->bytesPerSecond = rule.bytesPerSecond;
     delivery->localPort = request.local_port;
@@ -351,6 +397,14 @@ bool CdnServer::Start(uint16_t port, std::string& error) {
     });
     impl.server.Get(".*", [&impl](const httplib::Request& request, httplib::Response& response) {
         impl.Handle(request, response);
+    });
+    impl.server.set_logger([&impl](const httplib::Request& request, const httplib::Response& response) {
+        if (!t_handled) {
+            std::shared_ptr<LogEntry> entry = impl.BeginLog(request);
+            impl.SetStatus(*entry, response.status);
+            impl.FinishLog(*entry);
+        }
+        t_handled = false;
     });
     const int bound = port == 0 ? impl.server.bind_to_any_port("127.0.0.1")
                                 : (impl.server.bind_to_port("127.0.0.1", port) ? port : -1);

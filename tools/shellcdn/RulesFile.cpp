@@ -2,6 +2,7 @@
 #include "tools/shellcdn/RulesFile.h"
 
 #include <fstream>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
@@ -16,10 +17,16 @@ uint64_t ReadCount(const json& value, const char* key) {
     return value.get<uint64_t>();
 }
 
-int ReadInt(const json& value, const char* key) {
-    if (!value.is_number_integer())
-        throw std::runtime_error(std::string("\"") + key + "\" must be an integer");
-    return value.get<int>();
+// An integer in [least, most]; larger values are refused rather than wrapped.
+int ReadInt(const json& value, const char* key, int64_t least, int64_t most) {
+    const bool inRange = value.is_number_integer() &&
+                         !(value.is_number_unsigned() && value.get<uint64_t>() > uint64_t(most)) &&
+                         value.get<int64_t>() >= least && value.get<int64_t>() <= most;
+    if (!inRange)
+        throw std::runtime_error(std::string("\"") + key + "\" must be an integer from " +
+                                 std::to_string(least) + " to " + std::to_string(most) + ", not " +
+                                 value.dump());
+    return static_cast<int>(value.get<int64_t>());
 }
 
 bool ReadBool(const json& value, const char* key) {
@@ -42,9 +49,9 @@ Rule ReadRule(const json& item) {
         if (key == "pattern")
             rule.pattern = ReadText(value, "pattern");
         else if (key == "status")
-            rule.status = ReadInt(value, "status");
+            rule.status = ReadInt(value, "status", 0, 599);
         else if (key == "delayMs")
-            rule.delayMs = ReadInt(value, "delayMs");
+            rule.delayMs = ReadInt(value, "delayMs", 0, std::numeric_limits<int>::max());
         else if (key == "stallAfterBytes")
             rule.stallAfterBytes = ReadCount(value, "stallAfterBytes");
         else if (key == "truncateAfterBytes")
@@ -60,12 +67,15 @@ Rule ReadRule(const json& item) {
         else if (key == "redirectTo")
             rule.redirectTo = ReadText(value, "redirectTo");
         else if (key == "times")
-            rule.times = ReadInt(value, "times");
+            rule.times = ReadInt(value, "times", 0, std::numeric_limits<int>::max());
         else
             throw std::runtime_error("unknown key \"" + key + "\"");
     }
     if (rule.pattern.empty())
         throw std::runtime_error("\"pattern\" is missing");
+    if (rule.status != 0 && rule.status < 200)
+        throw std::runtime_error("\"status\" must be 0 (serve) or a final status from 200 to 599, not " +
+                                 std::to_string(rule.status));
     return rule;
 }
 

@@ -5,6 +5,8 @@
 #include "engine/bundle/BundleIndex.h"
 #include "engine/bundle/BundleWriter.h"
 #include "engine/io/AtomicFile.h"
+#include "engine/io/Text.h"
+#include "tools/shellpack/AssetCheck.h"
 #include "tools/shellpack/BundleSources.h"
 
 #include <algorithm>
@@ -53,25 +55,37 @@ bool CheckDependencies(const std::vector<BundleSource>& bundles, std::string& er
     return std::all_of(bundles.begin(), bundles.end(), visit);
 }
 
-bool WriteBundle(const BundleSource& bundle, const fs::path& output, std::string& error) {
-    engine::BundleWriter writer(bundle.name);
+// The name a bundle carries: its path from the root of the bundle build, the build's folder (named
+// like its manifest) included, so that equal file names in two folders name two bundles. The
+// manifest "StreamingAssets" stands for the root itself, whose bundles have no folder.
+std::string BundlePath(const std::string& manifestName, const std::string& fileName) {
+    if (engine::text::Lower(manifestName) == "streamingassets")
+        return fileName;
+    return manifestName + "/" + fileName;
+}
+
+// The bundle's archive, every asset checked; nullopt with the reason.
+std::optional<std::vector<uint8_t>> BuildBundle(const BundleSource& bundle, const std::string& manifestName,
+                                                std::string& error) {
+    engine::BundleWriter writer(BundlePath(manifestName, bundle.name));
     for (const AssetSource& asset : bundle.assets) {
         std::string readError;
         auto bytes = engine::AtomicFile::ReadBytes(asset.file, &readError);
         if (!bytes) {
             error = readError;
-            return false;
+            return std::nullopt;
         }
+        if (!CheckAsset(asset, *bytes, error))
+            return std::nullopt;
         if (!writer.Add(asset.name, asset.type, *bytes, asset.settingsJson, error)) {
             error = "'" + asset.file.string() + "': " + error;
-            return false;
+            return std::nullopt;
         }
     }
-    if (!writer.Write(output / bundle.name, error)) {
-        error = "cannot write the bundle '" + bundle.name + "': " + error;
-        return false;
-    }
-    return true;
+    auto archive = writer.Build(error);
+    if (!archive)
+        error = "cannot build the bundle '" + bundle.name + "': " + error;
+    return archive;
 }
 
 std::string ManifestName(const BundlePackOptions& options) {
@@ -95,7 +109,8 @@ std::optional<BundlePackResult> PackBundles(const BundlePackOptions& options, co
         error = "the manifest name '" + manifestName + "' is not a file name";
         return std::nullopt;
     }
-    auto bundles = ReadBundleSources(options.source, error);
+    BundlePackResult result;
+    auto bundles = ReadBundleSources(options.source, error, &result.skipped);
     if (!bundles)
         return std::nullopt;
     if (bundles->empty()) {
@@ -103,34 +118,50 @@ std::optional<BundlePackResult> PackBundles(const BundlePackOptions& options, co
         return std::nullopt;
     }
     for (const BundleSource& bundle : *bundles)
-        if (bundle.name == engine::bundle::AsciiLower(manifestName)) {
+        if (bundle.name == engine::text::Lower(manifestName)) {
             error = "the manifest name '" + manifestName + "' is also a bundle's file name";
             return std::nullopt;
         }
     if (!CheckDependencies(*bundles, error))
         return std::nullopt;
 
-    BundlePackResult result;
+    // Every bundle is built and checked before the first file is written.
+    std::vector<std::vector<uint8_t>> archives;
     std::vector<engine::AssetBundleManifest::Entry> entries;
+    for (const BundleSource& bundle : *bundles) {
+        auto archive = BuildBundle(bundle, manifestName, error);
+        if (!archive)
+            return std::nullopt;
+        archives.push_back(std::move(*archive));
+        entries.push_back({bundle.name, bundle.dependencies});
+    }
+    engine::BundleWriter manifest(BundlePath(manifestName, engine::text::Lower(manifestName)));
+    auto manifestArchive =
+        manifest.Add(engine::AssetBundleManifest::kAssetName, engine::AssetBundleManifest::kAssetName,
+                     engine::AssetBundleManifest::Serialize(entries), "", error)
+            ? manifest.Build(error)
+            : std::nullopt;
+    result.manifest = options.output / manifestName;
+    if (!manifestArchive) {
+        error = "cannot build the manifest '" + result.manifest.string() + "': " + error;
+        return std::nullopt;
+    }
+
     for (size_t i = 0; i < bundles->size(); ++i) {
         const BundleSource& bundle = (*bundles)[i];
-        if (!WriteBundle(bundle, options.output, error))
+        std::string writeError;
+        if (!engine::AtomicFile::Write(options.output / bundle.name, archives[i], &writeError)) {
+            error = "cannot write the bundle '" + bundle.name + "': " + writeError;
             return std::nullopt;
+        }
         if (progress)
             progress("[" + std::to_string(i + 1) + "/" + std::to_string(bundles->size()) + "] " +
                      bundle.name + ": " + std::to_string(bundle.assets.size()) + " assets");
         result.bundles.push_back(bundle.name);
-        entries.push_back({bundle.name, bundle.dependencies});
     }
-
-    engine::BundleWriter manifest(engine::bundle::AsciiLower(manifestName));
-    result.manifest = options.output / manifestName;
-    bool written =
-        manifest.Add(engine::AssetBundleManifest::kAssetName, engine::AssetBundleManifest::kAssetName,
-                     engine::AssetBundleManifest::Serialize(entries), "", error) &&
-        manifest.Write(result.manifest, error);
-    if (!written) {
-        error = "cannot write the manifest '" + result.manifest.string() + "': " + error;
+    std::string writeError;
+    if (!engine::AtomicFile::Write(result.manifest, *manifestArchive, &writeError)) {
+        error = "cannot write the manifest '" + result.manifest.string() + "': " + writeError;
         return std::nullopt;
     }
     if (progress)

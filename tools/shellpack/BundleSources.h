@@ -13,7 +13,9 @@
 //   <bundle>/deps.json              the bundle's direct dependencies: a JSON array of bundle names
 //                                   ("comm" or "comm.shell3d"), in load order
 //
-// Files and folders whose names start with "." are ignored, as are files directly in SRC_DIR.
+// Files and folders whose names start with "." are skipped, as are files directly in SRC_DIR, links
+// to folders and anything that is not a regular file; a symbolic link to a file is packed when it
+// stays inside SRC_DIR and refused when it leaves it or does not resolve.
 // Reads the file system only; any single thread.
 #pragma once
 
@@ -38,9 +40,11 @@ struct BundleSource {
     std::vector<AssetSource> assets;       // ordered by file path
 };
 
-// The bundles under source, ordered by name, or nullopt with the reason.
+// The bundles under source, ordered by name, or nullopt with the reason; `skipped` receives what
+// was left out, "path: reason" (paths relative to source), sorted.
 std::optional<std::vector<BundleSource>> ReadBundleSources(const std::filesystem::path& source,
-                                                           std::string& error);
+                                                           std::string& error,
+                                                           std::vector<std::string>* skipped = nullptr);
 
 // "Comm" and "comm.shell3d" both name the bundle file "comm.shell3d".
 std::string BundleFileName(std::string_view name);

@@ -1,66 +1,63 @@
-// shellpack: the content pipeline's command line. Each subcommand parses its own arguments and
-// calls the shell_pack library; progress goes to standard error. Exit codes: 0 done, 1 failed,
-// 2 bad usage.
-#include "tools/shellpack/BundlePacker.h"
+// shellpack: the content pipeline's command line. Dispatches to the subcommand named first (one line
+// each in the table below); an error a subcommand did not expect, such as a file system failure, ends
+// the run with a clear line rather than an abort. Exit codes: 0 done, 1 failed, 2 bad usage.
+#include "tools/shellpack/AppCommands.h"
+#include "tools/shellpack/Commands.h"
 
+#include <algorithm>
+#include <exception>
 #include <iostream>
 #include <string>
-#include <string_view>
 #include <vector>
 
+namespace shellpack {
 namespace {
 
-constexpr const char* kUsage = "usage: shellpack bundle SRC_DIR OUT_DIR [--manifest NAME]\n"
-                               "  packs each folder of SRC_DIR into OUT_DIR/<folder>.shell3d and writes\n"
-                               "  the manifest bundle OUT_DIR/NAME (default: OUT_DIR's folder name)\n";
+const Command kCommands[] = {
+    {"bundle", RunBundleCommand, kBundleUsage},
+    {"app", RunAppCommand, kAppUsage},
+    {"cdn", RunCdnCommand, kCdnUsage},
+};
 
-int Usage(const std::string& problem) {
-    std::cerr << "shellpack: " << problem << "\n";
-    std::cerr << kUsage;
-    return 2;
-}
-
-int RunBundle(const std::vector<std::string>& args) {
-    shellpack::BundlePackOptions options;
-    std::vector<std::string> positional;
-    for (size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "--manifest") {
-            if (i + 1 >= args.size())
-                return Usage("--manifest needs a name");
-            options.manifestName = args[++i];
-        } else if (args[i].starts_with("--")) {
-            return Usage("unknown option " + args[i]);
-        } else {
-            positional.push_back(args[i]);
-        }
-    }
-    if (positional.size() != 2)
-        return Usage("bundle takes SRC_DIR and OUT_DIR");
-    options.source = positional[0];
-    options.output = positional[1];
-    std::string error;
-    auto result = shellpack::PackBundles(
-        options, [](const std::string& line) { std::cerr << "shellpack: " << line << "\n"; }, error);
-    if (!result) {
-        std::cerr << "shellpack: error: " << error << "\n";
-        return 1;
-    }
-    return 0;
+void PrintUsage(std::ostream& out) {
+    out << "usage: shellpack COMMAND ARGS... (shellpack COMMAND --help for one command)\n";
+    for (const Command& command : kCommands)
+        out << "\n" << command.usage;
 }
 
 } // namespace
 
+int UsageError(const std::string& problem, const char* usage) {
+    std::cerr << "shellpack: " << problem << "\n" << usage;
+    return 2;
+}
+
+bool AsksForHelp(const std::vector<std::string>& args) {
+    return std::any_of(args.begin(), args.end(),
+                       [](const std::string& a) { return a == "--help" || a == "-h"; });
+}
+
+} // namespace shellpack
+
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
-    if (args.empty())
-        return Usage("no command given");
-    if (args[0] == "--help" || args[0] == "-h") {
-        std::cout << kUsage;
-        return 0;
+    if (args.empty() || args[0] == "--help" || args[0] == "-h") {
+        shellpack::PrintUsage(args.empty() ? std::cerr : std::cout);
+        return args.empty() ? 2 : 0;
     }
-    std::string command = args[0];
+    const std::string name = args[0];
     args.erase(args.begin());
-    if (command == "bundle")
-        return RunBundle(args);
-    return Usage("unknown command '" + command + "'");
+    for (const shellpack::Command& command : shellpack::kCommands) {
+        if (command.name != name)
+            continue;
+        try {
+            return command.run(args);
+        } catch (const std::exception& e) {
+            std::cerr << "shellpack: error: " << e.what() << "\n";
+            return 1;
+        }
+    }
+    std::cerr << "shellpack: unknown command '" << name << "'\n";
+    shellpack::PrintUsage(std::cerr);
+    return 2;
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace shellplay {
 
@@ -13,20 +14,27 @@ struct PlayerOptions {
     std::string dataFolder;  // persistent data (default: XDG data folder by app key)
     std::string cacheFolder; // temporary cache (default: XDG cache folder by app key)
     std::string device = "desktop";
-    std::string profile; // device profile JSON (android-sim)
+    std::string profile;          // device profile JSON (android-sim)
+    std::vector<std::string> cdn; // resource server bases replacing the built-in ones, in order
     int screenWidth = 720;
     int screenHeight = 1280;
-    std::string language = "English";
+    std::string language = "English"; // a SystemLanguage name, as the engine spells it
     bool window = false;
     double seconds = 0;         // 0: no limit
     int64_t frames = 0;         // 0: no limit
     std::string touches;        // touch script to replay
     double screenshotEvery = 0; // seconds between screenshots, 0: none
     std::string screenshotFolder;
+    bool strict = false; // any error or exception logged during the run fails it
     bool luaApi = false; // print the script API and exit
+    bool help = false;   // print the usage and exit
 };
 
-// Parses argv; on a bad command line returns nothing and sets error to the usage text.
+// The usage text `--help` prints (every option, one line each).
+const char* PlayerUsage();
+
+// Parses argv; on a bad command line returns nothing and sets error to the reason followed by the
+// usage text.
 std::optional<PlayerOptions> ParsePlayerOptions(int argc, char** argv, std::string& error);
 
 } // namespace shellplay

@@ -9,6 +9,7 @@
 
 #include <SDL.h>
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -32,7 +33,24 @@ struct Window::Sdl {
     }
 };
 
+// Why no window can be shown here, or empty. SDL falls back to a driver that shows nothing when no
+// display server is reachable; only a driver the user chose through SDL_VIDEODRIVER may be one.
+static std::string DisplayProblem() {
+    const char* chosen = std::getenv("SDL_VIDEODRIVER");
+    if (chosen && *chosen)
+        return {};
+    const char* display = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if ((!display || !*display) && (!wayland || !*wayland))
+        return "no X server: DISPLAY is not set (run under xvfb-run, or set SDL_VIDEODRIVER=offscreen)";
+    return {};
+}
+
 std::unique_ptr<Window> Window::Open(engine::World& world, int width, int height) {
+    if (std::string problem = DisplayProblem(); !problem.empty()) {
+        engine::Log::Error("shellplay: cannot open a window: " + problem);
+        return nullptr;
+    }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         engine::Log::Error(std::string("shellplay: cannot open a window: ") + SDL_GetError());
         return nullptr;
@@ -62,7 +80,8 @@ std::unique_ptr<Window> Window::Open(engine::World& world, int width, int height
 
 Window::Window(engine::World& world, std::unique_ptr<Sdl> sdl) : m_world(world), m_sdl(std::move(sdl)) {
     m_feeder = engine::InputSystem::Current().AddFeeder([this](double) { PumpEvents(); });
-    m_presenter = m_world.AddPhaseHandler(engine::FramePhase::EndOfFrame, [this] { Present(); });
+    m_presenter = m_world.AddPhaseHandler(engine::FramePhase::EndOfFrame, engine::PhaseOrder::WindowPresent,
+                                          [this] { Present(); });
 }
 
 Window::~Window() {

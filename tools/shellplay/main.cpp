@@ -1,16 +1,37 @@
 // shellplay: runs an app package (its build list's first scene) headless or in a window.
+#include "app/App.h"
 #include "engine/device/Device.h"
 #include "engine/io/Folders.h"
 #include "engine/log/Log.h"
 #include "engine/script/Bindings.h"
-#include "scripting/bindings/ScriptBindings.h"
+#include "platform/jni/AndroidSim.h"
+#include "platform/jni/NativeMessenger.h"
+#include "scripting/LuaManager.h"
 #include "tools/shellplay/PlayerOptions.h"
+#include "tools/shellplay/RunReport.h"
 #include "tools/shellplay/Runtime.h"
+#include "tools/shellplay/StopSignals.h"
+#include "update/ServerLayout.h"
 
 #include <cstdio>
 #include <filesystem>
 
 namespace {
+
+// The android-sim device: the Java simulator answering from the profile, its call log in the cache
+// folder; false (logged) when the profile is missing or malformed or the simulator cannot start.
+bool StartSimulatedDevice(const shellplay::PlayerOptions& o) {
+    std::string callLog = engine::AppFolders::TemporaryCachePath() + "/android-sim-calls.jsonl";
+    std::error_code ec;
+    std::filesystem::create_directories(engine::AppFolders::TemporaryCachePath(), ec);
+    std::string error = shell::jni::StartAndroidSim({o.profile, callLog, {}});
+    if (!error.empty()) {
+        engine::Log::Error("shellplay: " + error);
+        return false;
+    }
+    engine::Log::Info("shellplay: android-sim device from " + o.profile + ", calls logged to " + callLog);
+    return true;
+}
 
 // Applies the options to the engine's folders and device facts; false (logged) if they are unusable.
 bool ConfigureEngine(const shellplay::PlayerOptions& o) {
@@ -26,13 +47,14 @@ bool ConfigureEngine(const shellplay::PlayerOptions& o) {
         engine::AppFolders::SetTemporaryCachePath(o.cacheFolder);
     auto language = engine::SystemLanguageFromName(o.language);
     if (!language) {
-        engine::Log::Error("shellplay: unknown language '" + o.language + "'.");
+        engine::Log::Error("shellplay: unknown language '" + o.language + "'");
         return false;
     }
     engine::Device::SetLanguage(*language);
     engine::Device::SetScreenSize(o.screenWidth, o.screenHeight);
-    if (o.device == "android-sim")
-        engine::Device::SetPlatform(engine::RuntimePlatform::Android);
+    if (o.device == "android-sim" && !StartSimulatedDevice(o))
+        return false;
+    shell::ServerLayout::SetBuiltInOverride(o.cdn);
     return true;
 }
 
@@ -45,15 +67,21 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 2;
     }
-    if (options->luaApi) {
-        std::fputs(engine::script::DumpApi(shell::ScriptBindings()).c_str(), stdout);
+    if (options->help) {
+        std::printf("%s\n", shellplay::PlayerUsage());
         return 0;
     }
+    if (options->luaApi) {
+        std::fputs(engine::script::DumpApi(shell::AppBindings()).c_str(), stdout);
+        return 0;
+    }
+    shellplay::StopSignals::Install();
+    shellplay::RunReport report(shell::LuaManager::StaticType().name + ".Awake");
     if (!ConfigureEngine(*options))
         return 1;
-    shellplay::Runtime runtime(*options);
-    if (!runtime.Start())
-        return 1;
-    runtime.Run();
-    return 0;
+    shell::StartApp();
+    shellplay::Runtime runtime(*options, report);
+    if (options->device == "android-sim") // native callbacks reach the player's world
+        engine::World::Current().Service<shell::jni::NativeMessageService>();
+    return runtime.Play();
 }

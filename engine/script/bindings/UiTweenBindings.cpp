@@ -3,13 +3,13 @@
 // on Slider, DOAnchorPos(X/Y) and DOSizeDelta on RectTransform. Each returns a Tween.Tween whose
 // target is the component. Main thread.
 #include "engine/render/SpriteRenderer.h"
+#include "engine/render/SpriteRendererTweens.h"
 #include "engine/script/ClassBuilder.h"
 #include "engine/script/bindings/UiBindings.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
-#include "engine/ui/SpriteRendererTweens.h"
 #include "engine/ui/UiTweens.h"
 
 namespace engine::script {

@@ -1,10 +1,13 @@
 // Test asset files.
 #include "tests/engine/bundle/AssetFiles.h"
 
+#include "engine/audio/AudioTypes.h"
 #include "engine/audio/SoundFile.h"
+#include "engine/bundle/BundleTypes.h"
 #include "engine/io/AtomicFile.h"
 #include "engine/render/ImageCodec.h"
 #include "engine/render/Pixel.h"
+#include "engine/render/RenderTypes.h"
 #include "tests/support/EngineTest.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +18,13 @@ SHELL_DEFINE_TYPE(Follower) {
     type.Field("target", &Follower::target);
     type.Field("material", &Follower::material);
     type.Field("label", &Follower::label);
+}
+
+void RegisterTypes() {
+    engine::RegisterRenderTypes();
+    engine::RegisterAudioTypes();
+    engine::RegisterBundleTypes();
+    engine::RegisterType<Follower>();
 }
 
 int Follower::awakeCount = 0;

@@ -23,6 +23,10 @@ std::vector<uint8_t> JpegBytes(int width, int height);
 std::vector<uint8_t> WavBytes(int frames, int frequency);
 float WavSample(int i);
 
+// Registers the types that bundles, prefabs and resources name (render, audio, bundle and Follower
+// below), as the composition root does.
+void RegisterTypes();
+
 // Writes a file (creating its folders).
 void Put(const std::filesystem::path& file, const std::string& content);
 void Put(const std::filesystem::path& file, const std::vector<uint8_t>& content);

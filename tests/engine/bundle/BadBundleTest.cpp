@@ -44,7 +44,10 @@ TEST_F(BadBundleTest, RefusedBundlesSayWhy) {
         {"truncated", std::vector<uint8_t>(real.begin(), real.begin() + real.size() / 2),
          "not a ZIP archive (or a truncated one)"},
         {"no index", RawZip({{"Main.lua.bytes", "x"}}), "the archive has no bundle.json"},
-        {"index not JSON", RawZip({{"bundle.json", "{nope"}}), "bundle.json is not a JSON object"},
+        {"index not JSON", RawZip({{"bundle.json", "{nope"}}),
+         "bundle.json is not valid JSON: parse error at line 1, column 3: syntax error while parsing object "
+         "key - "
+         "invalid literal; last read: '{no'; expected string literal"},
         {"future format", RawZip({{"bundle.json", R"({"format": 2, "name": "a", "assets": []})"}}),
          "bundle.json has the unsupported format version 2"},
         {"no name", RawZip({{"bundle.json", R"({"format": 1, "assets": []})"}}),

@@ -20,15 +20,21 @@ std::vector<uint8_t> WriteBundle(const std::string& bundleName, const std::vecto
 }
 
 std::vector<uint8_t> RawZip(const std::vector<std::pair<std::string, std::string>>& entries) {
+    return ZipOf([&](zip_t* archive) {
+        for (auto& [name, content] : entries) {
+            zip_source_t* data = zip_source_buffer(archive, content.data(), content.size(), 0);
+            EXPECT_GE(zip_file_add(archive, name.c_str(), data, ZIP_FL_ENC_RAW), 0) << name;
+        }
+    });
+}
+
+std::vector<uint8_t> ZipOf(const std::function<void(zip_t*)>& fill) {
     zip_error_t error;
     zip_error_init(&error);
     zip_source_t* source = zip_source_buffer_create(nullptr, 0, 0, &error);
     zip_source_keep(source);
     zip_t* archive = zip_open_from_source(source, ZIP_TRUNCATE, &error);
-    for (auto& [name, content] : entries) {
-        zip_source_t* data = zip_source_buffer(archive, content.data(), content.size(), 0);
-        EXPECT_GE(zip_file_add(archive, name.c_str(), data, ZIP_FL_ENC_RAW), 0) << name;
-    }
+    fill(archive);
     EXPECT_EQ(zip_close(archive), 0);
     zip_stat_t stat;
     zip_source_stat(source, &stat);

@@ -3,9 +3,12 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
+
+struct zip;
 
 namespace bundletest {
 
@@ -21,6 +24,8 @@ std::vector<uint8_t> WriteBundle(const std::string& bundleName, const std::vecto
 
 // A ZIP holding exactly these (entry name, content) pairs.
 std::vector<uint8_t> RawZip(const std::vector<std::pair<std::string, std::string>>& entries);
+// The bytes of a ZIP whose entries `fill` adds to the open archive.
+std::vector<uint8_t> ZipOf(const std::function<void(zip*)>& fill);
 
 // A bundle.json text for one asset entry.
 std::string IndexJson(const std::string& bundleName, const std::string& assetName, const std::string& file,

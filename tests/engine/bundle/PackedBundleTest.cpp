@@ -44,6 +44,7 @@ constexpr const char* kHeroPrefab = R"({
 class PackedBundleTest : public shelltest::EngineTest {
 protected:
     PackedBundleTest() {
+        bundletest::RegisterTypes();
         std::filesystem::path src = temp.Path() / "src";
         Put(src / "comm/shared.png", bundletest::PngBytes(2, 2));
         Put(src / "game/deps.json", R"(["comm"])");

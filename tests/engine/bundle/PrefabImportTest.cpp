@@ -20,7 +20,10 @@ namespace {
 
 class PrefabImportTest : public shelltest::EngineTest {
 protected:
-    PrefabImportTest() { Follower::awakeCount = 0; }
+    PrefabImportTest() {
+        bundletest::RegisterTypes();
+        Follower::awakeCount = 0;
+    }
 
     AssetBundle* Bundle(const std::vector<bundletest::Asset>& assets) {
         std::vector<bundletest::Asset> all = {

@@ -25,6 +25,7 @@ namespace {
 class ResourcesTest : public shelltest::EngineTest {
 protected:
     ResourcesTest() {
+        bundletest::RegisterTypes();
         std::filesystem::path res = temp.Path() / "app/Resources";
         Put(res / "ui/bg.png", bundletest::PngBytes(4, 4));
         Put(res / "ui/bg.png.import.json", R"({"readable": true, "filterMode": "Point"})");

@@ -81,7 +81,9 @@ TEST_F(SpriteMaterialImportTest, SpriteFilesItCannotUseAreClearErrors) {
     ExpectFailures(
         "Sprite",
         {
-            {"not json", "the file is not valid JSON"},
+            {"not json",
+             "the file is not valid JSON: parse error at line 1, column 2: syntax error while parsing "
+             "value - invalid literal; last read: 'no'"},
             {R"({"rect": [0, 0, 1, 1]})", "the sprite names no \"texture\""},
             {R"({"texture": 7})", "\"texture\" must name an asset: {\"asset\": \"name\"} or \"name\""},
             {R"({"texture": "missing.png"})",

@@ -199,7 +199,7 @@ TEST_F(LifecycleTest, ExceptionInCallbackIsLoggedAndFrameGoesOn) {
     good->tag = "good";
     int reported = 0;
     int id = Log::AddUnhandledExceptionListener([&](const std::string& m, const std::string&) {
-        if (m == "kaput")
+        if (m == "std.runtime_error: kaput") // the message names the exception's type
             ++reported;
     });
     events.clear();

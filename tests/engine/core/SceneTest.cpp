@@ -69,6 +69,11 @@ const char* kPrefab = R"({
 
 class SceneTest : public shelltest::EngineTest {
 protected:
+    // The scene files below name the test's own component types.
+    SceneTest() {
+        RegisterType<Mover>();
+        RegisterType<Manager>();
+    }
     void WriteScene(const std::string& file, const std::string& json) { std::ofstream(temp / file) << json; }
 };
 

@@ -7,6 +7,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Physics2D.h"
+#include "engine/physics/PhysicsTypes.h"
 #include "engine/physics/PolygonCollider2D.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/Rigidbody2D.h"
@@ -19,7 +20,10 @@ using namespace engine;
 
 namespace {
 
-using ColliderPrefabTest = shelltest::EngineTest;
+class ColliderPrefabTest : public shelltest::EngineTest {
+protected:
+    ColliderPrefabTest() { RegisterPhysicsTypes(); }
+};
 
 constexpr const char* kPrefab = R"({
   "name": "Piece",

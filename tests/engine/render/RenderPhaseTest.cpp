@@ -240,7 +240,7 @@ TEST_F(RenderPhaseTest, OverlayRenderersDrawAfterTheCamerasInOrder) {
 TEST_F(RenderPhaseTest, ScreenshotsCaptureTheRenderedFrame) {
     AddCamera(Color(0, 0, 1, 1));
     AddSprite(0, Color::Red());
-    std::string path = temp / "shot.png";
+    std::string path = temp / "data/shot.png";
     ScreenCapture::CaptureScreenshot(path);
     EXPECT_FALSE(std::ifstream(path).good()); // written once the frame is rendered
     Frame();
@@ -261,9 +261,16 @@ TEST_F(RenderPhaseTest, ScreenshotsCaptureTheRenderedFrame) {
     EXPECT_EQ(At(ReadBack(small), 10, 5, 2), Color32(255, 0, 0, 255));
     EXPECT_EQ(At(ReadBack(small), 10, 0, 2), Color32(0, 0, 255, 255));
 
-    ScreenCapture::CaptureScreenshot((temp / "missing/dir/shot.png"));
+    ScreenCapture::CaptureScreenshot("shot.png/inside.png"); // shot.png is a file
     Frame();
     EXPECT_EQ(log.Count(LogType::Error, "failed to write the screenshot"), 1);
+    for (const char* outside : {"../../x.png", "/tmp/x.png", "a/../../x.png"}) {
+        ScreenCapture::CaptureScreenshot(outside);
+        EXPECT_EQ(log.Count(LogType::Error, "CaptureScreenshot: refused: the path '" + std::string(outside) +
+                                                "' leads outside the app's data and cache folders"),
+                  1);
+    }
+    Frame();
 }
 
 } // namespace

@@ -97,8 +97,9 @@ Routine ThroughThePhases(Events& ev) {
 
 TEST_F(RoutineTest, WaitsResumeInTheirFramePhases) {
     Time::SetFixedDeltaTime(1.0f / 32); // a fixed step every second frame of 1/64 s
-    world->AddPhaseHandler(FramePhase::Physics, [this] { events.push_back("Physics"); });
-    world->AddPhaseHandler(FramePhase::Render, [this] { events.push_back("Render"); });
+    world->AddPhaseHandler(FramePhase::Physics, PhaseOrder::Observer,
+                           [this] { events.push_back("Physics"); });
+    world->AddPhaseHandler(FramePhase::Render, PhaseOrder::Observer, [this] { events.push_back("Render"); });
     StartInNextUpdate([this] { return ThroughThePhases(events); });
     const double dt = 1.0 / 64;
     std::vector<Events> frames;
@@ -139,7 +140,7 @@ Routine Parent(Events& ev, Component& owner) {
 
 TEST_F(RoutineTest, NestedRoutinesResumeTheirCallerWhenTheyEnd) {
     int frame = 0;
-    world->AddPhaseHandler(FramePhase::NativeMessages,
+    world->AddPhaseHandler(FramePhase::NativeMessages, PhaseOrder::Observer,
                            [&] { events.push_back("F" + std::to_string(++frame)); });
     host->events = nullptr;
     StartInNextUpdate([this] { return Parent(events, *host); });

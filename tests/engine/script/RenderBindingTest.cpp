@@ -235,7 +235,7 @@ TEST_F(RenderScriptTest, CameraConversionsTakeVector2AndVector3) {
 }
 
 TEST_F(RenderScriptTest, ScreenSizeAndCapture) {
-    std::string path = temp / "shot.png";
+    std::string path = temp / "data/shot.png";
     Run(kCamera);
     Run("assert(Engine.Screen.width == 64 and Engine.Screen.height == 64)");
     Run("Engine.ScreenCapture.CaptureScreenshot('" + path + "')");

@@ -1,9 +1,14 @@
 // The script test fixture and the test classes' bindings.
 #include "tests/engine/script/ScriptFixture.h"
 
+#include "engine/audio/AudioTypes.h"
 #include "engine/core/GameObject.h"
+#include "engine/physics/PhysicsTypes.h"
+#include "engine/render/RenderTypes.h"
 #include "engine/script/ClassBuilder.h"
+#include "engine/script/ScriptTypes.h"
 #include "engine/script/bindings/CoreBindings.h"
+#include "engine/ui/UiTypes.h"
 
 #include <lua.hpp>
 
@@ -66,6 +71,13 @@ const std::shared_ptr<const Bindings>& CoreBindings() {
 }
 
 ScriptTest::ScriptTest() {
+    RegisterRenderTypes();
+    RegisterUiTypes();
+    RegisterPhysicsTypes();
+    RegisterAudioTypes();
+    RegisterScriptTypes();
+    RegisterType<Gadget>();
+    RegisterType<SubGadget>();
     lua.SetLoader(&loader);
     EXPECT_TRUE(lua.Install(CoreBindings()).LogIfError());
     EXPECT_TRUE(lua.Install(TestBindings()).LogIfError());

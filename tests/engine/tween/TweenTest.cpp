@@ -47,7 +47,7 @@ protected:
 
 TEST_F(TweenTest, MovesWithTheDefaultEaseFromTheFrameAfterItsCreation) {
     Tween tween;
-    world->AddPhaseHandler(FramePhase::NativeMessages, [&] {
+    world->AddPhaseHandler(FramePhase::NativeMessages, PhaseOrder::Observer, [&] {
         if (Time::FrameCount() == 1)
             tween = Tween::To([this] { return value; }, [this](float v) { value = v; }, 1.0f, 1.0f)
                         .OnUpdate([this] { events.push_back("update"); })

@@ -3,12 +3,12 @@
 #include "UiTest.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/render/SpriteRendererTweens.h"
 #include "engine/render/Texture2D.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/CanvasRenderer.h"
 #include "engine/ui/Slider.h"
-#include "engine/ui/SpriteRendererTweens.h"
 #include "engine/ui/UiTweens.h"
 
 #include <gtest/gtest.h>

@@ -78,6 +78,11 @@ TEST(RulesFile, RejectsMistakesAndKeepsTheRulesItHad) {
          "rule 0: \"stallAfterBytes\" must be a non-negative"},
         {R"([{"pattern": "a", "reset": 1}])", "rule 0: \"reset\" must be true or false"},
         {R"([{"status": 404}])", "rule 0: \"pattern\" is missing"},
+        {R"([{"pattern": "a", "status": 99999999999}])",
+         "rule 0: \"status\" must be an integer from 0 to 599, not 99999999999"},
+        {R"([{"pattern": "a", "status": 42}])", "rule 0: \"status\" must be 0 (serve) or a final status"},
+        {R"([{"pattern": "a", "delayMs": -5}])", "rule 0: \"delayMs\" must be an integer from 0"},
+        {R"([{"pattern": "a", "times": 4294967297}])", "rule 0: \"times\" must be an integer from 0"},
         {R"([7])", "rule 0: a rule must be an object"},
     };
     for (const auto& c : cases) {

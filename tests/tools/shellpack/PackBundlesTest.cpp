@@ -5,6 +5,7 @@
 #include "engine/bundle/AssetImporter.h"
 #include "engine/bundle/TextAsset.h"
 #include "engine/io/AtomicFile.h"
+#include "engine/render/Mesh.h"
 #include "tests/support/EngineTest.h"
 #include "tools/shellpack/BundlePacker.h"
 
@@ -78,7 +79,7 @@ TEST_F(PackBundlesTest, PackedTreeLoadsBackWithItsManifest) {
 
     AssetBundle* scripts = AssetBundle::LoadFromFile(out / "lua_comm.shell3d");
     ASSERT_NE(scripts, nullptr);
-    EXPECT_EQ(scripts->Name(), "lua_comm.shell3d");
+    EXPECT_EQ(scripts->Name(), "mainapp/lua_comm.shell3d");
     EXPECT_EQ(scripts->GetAllAssetNames(), (Names{"Main.lua.bytes", "Sub/Util.lua.bytes"}));
     EXPECT_EQ(scripts->LoadAsset<TextAsset>("Main.lua.bytes")->Text(), "require 'Comm/Util'\n");
     EXPECT_EQ(scripts->LoadAsset<TextAsset>("Util.lua.bytes")->Text(), "return {}\n");
@@ -95,7 +96,7 @@ TEST_F(PackBundlesTest, PackedTreeLoadsBackWithItsManifest) {
 
     AssetBundle* manifestBundle = AssetBundle::LoadFromFile(result->manifest);
     ASSERT_NE(manifestBundle, nullptr);
-    EXPECT_EQ(manifestBundle->Name(), "mainapp");
+    EXPECT_EQ(manifestBundle->Name(), "mainapp/mainapp");
     auto* manifest = manifestBundle->LoadAsset<AssetBundleManifest>(AssetBundleManifest::kAssetName);
     ASSERT_NE(manifest, nullptr);
     EXPECT_EQ(manifest->GetAllAssetBundles(), (Names{"game.shell3d", "lua_comm.shell3d", "ui.shell3d"}));
@@ -113,6 +114,18 @@ TEST_F(PackBundlesTest, RepackingUnchangedSourcesGivesTheSameFiles) {
     auto first = AtomicFile::ReadBytes(out / "ui.shell3d");
     ASSERT_TRUE(Pack(error)) << error;
     EXPECT_EQ(AtomicFile::ReadBytes(out / "ui.shell3d"), first);
+}
+
+TEST_F(PackBundlesTest, ModelsPackAsMeshes) {
+    Put("models/plane.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nvt 0 0\nvt 1 0\nvt 0 1\nf 1/1 2/2 3/3\n");
+    std::string error;
+    ASSERT_TRUE(Pack(error)) << error;
+    AssetBundle* models = AssetBundle::LoadFromFile(out / "models.shell3d");
+    ASSERT_NE(models, nullptr);
+    auto* mesh = models->LoadAsset<Mesh>("plane.obj");
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_EQ(mesh->VertexCount(), 3);
+    EXPECT_EQ(mesh->Uv().size(), 3u);
 }
 
 TEST_F(PackBundlesTest, RefusesBadSourceTrees) {

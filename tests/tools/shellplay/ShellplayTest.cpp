@@ -39,7 +39,15 @@ TEST(ShellplayTest, ParsesTheDocumentedOptions) {
         {{"shellplay", "a", "--device", "phone"}, "unknown device"},
         {{"shellplay", "a", "--screenshot-every", "1"}, "needs --out"},
         {{"shellplay", "a", "--bogus"}, "unknown option"},
+        {{"shellplay", "a", "--bogus", "x"}, "unknown option '--bogus'"},
+        {{"shellplay", "a", "--language", "Klingon"},
+         "unknown language 'Klingon' (valid, in any case: Afrikaans, Arabic, "},
+        {{"shellplay", "a", "--seconds", "nan"}, "--seconds takes a number"},
     };
+    const char* anyCase[] = {"shellplay", "app", "--language", "chinesesimplified"};
+    auto o2 = shellplay::ParsePlayerOptions(4, const_cast<char**>(anyCase), error);
+    ASSERT_TRUE(o2) << error;
+    EXPECT_EQ(o2->language, "ChineseSimplified");
     for (auto& c : bad) {
         std::string e;
         EXPECT_FALSE(shellplay::ParsePlayerOptions(int(c.args.size()), const_cast<char**>(c.args.data()), e));

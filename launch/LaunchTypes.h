@@ -1,0 +1,8 @@
+// The launch module's component types, registered by name for scenes, prefabs and scripts.
+#pragma once
+
+namespace shell {
+
+void RegisterLaunchTypes();
+
+} // namespace shell

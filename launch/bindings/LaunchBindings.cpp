@@ -1,0 +1,9 @@
+#include "launch/bindings/LaunchBindings.h"
+
+namespace shell {
+
+void OpenLaunchBindings(engine::script::Bindings& bindings) {
+    OpenGlobalManagersBinding(bindings);
+}
+
+} // namespace shell

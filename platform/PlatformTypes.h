@@ -1,0 +1,10 @@
+// Registers the plugin manager and the service façade components by name, for scene, prefab and
+// script lookups. Called once by the composition root (and by tests that look these types up by
+// name) before any lookup; repeated calls do nothing. Main thread.
+#pragma once
+
+namespace shell {
+
+void RegisterPlatformTypes();
+
+} // namespace shell

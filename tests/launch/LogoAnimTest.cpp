@@ -1,0 +1,122 @@
+// The logo animation: the landscape rule, the intro's timing (pot moved and parts faded in, then the
+// letters), the letter pulse visiting one letter a second in turn, the character loop's period of
+// three seconds, and Stop leaving nothing running.
+#include "launch/LogoAnim.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/device/Device.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "launch/LaunchTypes.h"
+#include "tests/support/EngineTest.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+using namespace engine;
+using namespace shell;
+
+namespace {
+
+class LogoAnimTest : public shelltest::EngineTest {
+protected:
+    LogoAnimTest() {
+        RegisterLaunchTypes();
+        Device::SetScreenSize(1080, 1920);
+    }
+    ~LogoAnimTest() override { Device::Reset(); }
+
+    // An image at alpha 0 under parent.
+    Image* MakeImage(const std::string& name, Transform& parent) {
+        GameObject* go = GameObject::Create(name, RectTransform::StaticType());
+        go->transform().SetParent(&parent, false);
+        auto* image = go->AddComponent<Image>();
+        image->SetColor({1, 1, 1, 0});
+        return image;
+    }
+    LogoAnim* MakeLogo(int letters) {
+        GameObject* root = GameObject::Create("LogoRoot");
+        for (const char* part : {"logo", "pot", "egg", "baconic"}) {
+            GameObject* go = GameObject::Create(part, RectTransform::StaticType());
+            go->transform().SetParent(&root->transform(), false);
+            parts.push_back(&go->transform());
+        }
+        for (int i = 0; i < letters; ++i)
+            MakeImage("letter" + std::to_string(i), *parts[0]);
+        potImage = MakeImage("potBody", *parts[1]);
+        return root->AddComponent<LogoAnim>();
+    }
+    Transform& Letter(int i) { return *parts[0]->GetChild(i); }
+    // Steps 20 frames a second until the time since the first step reaches seconds.
+    void RunUntil(double seconds) {
+        while (elapsed + 1e-9 < seconds) {
+            Frame(0.05);
+            elapsed += 0.05;
+            for (int i = 0; i < parts[0]->ChildCount(); ++i) {
+                bool up = Letter(i).LocalScale().x > 1.001f;
+                if (up && !wasUp[i])
+                    pulses.push_back({i, elapsed});
+                wasUp[i] = up;
+            }
+        }
+    }
+
+    std::vector<Transform*> parts; // logo, pot, egg, baconic
+    Image* potImage = nullptr;
+    double elapsed = 0;
+    std::vector<std::pair<int, double>> pulses; // letter, time its pulse began
+    bool wasUp[8] = {};
+};
+
+TEST_F(LogoAnimTest, ALandscapeScreenShrinksLogoAndPotAndAPortraitOneDoesNot) {
+    struct Case {
+        int width, height;
+        float scale;
+    };
+    for (Case c : {Case{1920, 1080, 0.8f}, Case{1080, 1920, 1.0f}, Case{1000, 1000, 1.0f}}) {
+        Device::SetScreenSize(c.width, c.height);
+        LogoAnim* anim = MakeLogo(1);
+        anim->Play();
+        EXPECT_FLOAT_EQ(parts[0]->LocalScale().x, c.scale) << c.width << "x" << c.height;
+        EXPECT_FLOAT_EQ(parts[1]->LocalScale().y, c.scale) << c.width << "x" << c.height;
+        EXPECT_FLOAT_EQ(parts[2]->LocalScale().x, 1.0f) << "the egg keeps its scale";
+        anim->Stop();
+        DestroyImmediate(&anim->gameObject());
+        parts.clear();
+    }
+}
+
+TEST_F(LogoAnimTest, IntroThenOneLetterASecondInTurnAndACharacterLoopOfThreeSeconds) {
+    LogoAnim* anim = MakeLogo(5);
+    anim->Play();
+    RunUntil(2.0);
+    EXPECT_NEAR(parts[1]->LocalPosition().x, 44.0f, 1e-3f) << "the pot has moved after 1 s wait and 1 s";
+    EXPECT_NEAR(parts[1]->LocalPosition().y, -83.0f, 1e-3f);
+    EXPECT_FLOAT_EQ(potImage->GetColor().a, 0.0f) << "the fade starts after the move";
+    RunUntil(3.0);
+    EXPECT_FLOAT_EQ(potImage->GetColor().a, 1.0f);
+    EXPECT_TRUE(pulses.empty()) << "no letter pulses during the intro";
+
+    RunUntil(11.2);
+    ASSERT_GE(pulses.size(), 6u);
+    for (size_t k = 0; k < 6; ++k) {
+        EXPECT_EQ(pulses[k].first, static_cast<int>(k % 5)) << "pulse " << k;
+        EXPECT_NEAR(pulses[k].second, 5.05 + k, 0.051) << "pulse " << k; // tweens move from the next frame
+    }
+    // The character loop began at 5 s and repeats every 3 s: at 13.1 s (2.1 s into the fourth loop)
+    // the egg is squashed towards 0.8 x 1; at 14.5 s it is in the next loop's big bounce.
+    RunUntil(13.1);
+    EXPECT_LT(parts[2]->LocalScale().x, 1.0f);
+    EXPECT_GT(parts[2]->LocalScale().y, parts[2]->LocalScale().x);
+    RunUntil(14.5);
+    EXPECT_GT(parts[2]->LocalScale().x, 1.2f);
+
+    anim->Stop();
+    const size_t seen = pulses.size();
+    RunUntil(18.0);
+    EXPECT_EQ(pulses.size(), seen) << "Stop kills every sequence";
+}
+
+} // namespace

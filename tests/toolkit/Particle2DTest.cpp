@@ -1,0 +1,433 @@
+// The 2D particle emitter: emission rates and durations, births from a scripted random source, the
+// quad corners, retirement by swapping, populate, simulation spaces, the scene component's play,
+// delay and auto-remove rules, and a golden image of both emitter modes.
+#include "toolkit/particles/Particle2D.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ScreenCapture.h"
+#include "engine/render/ShaderRegistry.h"
+#include "engine/render/Texture2D.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasRenderer.h"
+#include "engine/ui/RectTransform.h"
+#include "tests/toolkit/ToolkitGolden.h"
+#include "tests/toolkit/ToolkitTest.h"
+#include "toolkit/particles/Particle2DSystem.h"
+#include "toolkit/particles/Particle2DUGUI.h"
+#include "toolkit/particles/ParticleShader.h"
+
+#include <cmath>
+#include <gtest/gtest.h>
+#include <vector>
+
+using namespace engine;
+using shell::Particle2D;
+using shell::Particle2DConfig;
+using shell::Particle2DSystem;
+
+namespace shelltest {
+namespace {
+
+class Particle2DTest : public ToolkitTest {
+protected:
+    // A config whose particles are all alike: no variance, no motion, a long life.
+    Particle2DConfig* StillConfig() {
+        auto* c = world->Create<Particle2DConfig>();
+        c->lifespanVariance = c->startSizeVariance = c->endSizeVariance = 0;
+        c->emitAngleVariance = c->speedVariance = c->speed = 0;
+        c->lifespan = 10;
+        c->maxParticles = 8;
+        return c;
+    }
+    Particle2D* Emitter(Particle2DConfig* config, Transform* trans = nullptr) {
+        auto* e = world->Create<Particle2D>();
+        e->SetRandomSource([] { return 0.5f; }); // every ± draw is 0
+        e->Init(trans, false);
+        e->SetParticle2DConfigVO(config, false);
+        return e;
+    }
+    static Vector2 Corner(const Particle2D& e, int slot, int corner) {
+        Vector3 v = e.vertices()[size_t(slot * 4 + corner)];
+        return {v.x, v.y};
+    }
+};
+
+TEST_F(Particle2DTest, EmissionRateAndCapacityFollowTheConfig) {
+    auto* c = world->Create<Particle2DConfig>();
+    Particle2D* e = Emitter(c);
+    EXPECT_FLOAT_EQ(e->emissionRate, 250.0f); // 500 over a 2 s lifespan
+    EXPECT_EQ(e->capacity(), 500);
+    EXPECT_EQ(e->emissionTime, Particle2D::kForever);
+    EXPECT_EQ(e->vertices().size(), 2000u);
+    EXPECT_EQ(e->mesh()->GetTriangles(0).size(), 3000u);
+    // Slot k lies at z = -4k * 0.00001; its triangles wind 2 1 0 and 0 3 2.
+    EXPECT_FLOAT_EQ(e->vertices()[8].z, -8 * 0.00001f);
+    std::vector<int> first(e->mesh()->GetTriangles(0).begin() + 6, e->mesh()->GetTriangles(0).begin() + 12);
+    EXPECT_EQ(first, (std::vector<int>{6, 5, 4, 4, 7, 6}));
+
+    e->SetCapacity(20000);
+    EXPECT_EQ(e->capacity(), Particle2D::MAX_NUM_PARTICLES);
+    EXPECT_FLOAT_EQ(e->emissionRate, 16383 / 2.0f);
+    e->SetCapacity(-3);
+    EXPECT_EQ(e->capacity(), 0);
+}
+
+TEST_F(Particle2DTest, QuadCornersFollowPositionScaleAndRotation) {
+    Particle2DConfig* c = StillConfig();
+    c->texture = SolidTexture(64, 32, Color::White());
+    c->startSize = c->endSize = 32; // scale 32 / 64 = 0.5
+    Particle2D* e = Emitter(c);
+    e->emitterX = 10, e->emitterY = 20;
+    e->Populate(1);
+    e->AdvanceTime(0);
+    ASSERT_EQ(e->numParticles(), 1);
+    EXPECT_FLOAT_EQ(e->Particle(0).scale, 0.5f);
+    Vector2 expected[4] = {{-6, 28}, {-6, 12}, {26, 12}, {26, 28}};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_NEAR(Corner(*e, 0, i).x, expected[i].x, 1e-4f) << i;
+        EXPECT_NEAR(Corner(*e, 0, i).y, expected[i].y, 1e-4f) << i;
+    }
+    // A quarter turn: the left-top corner goes to where the left-bottom one was, turned about the
+    // centre (10, 20): (cx - hy, cy - hx).
+    c->startRotation = c->endRotation = Mathf::PI / 2;
+    e->Clear();
+    e->Populate(1);
+    e->AdvanceTime(0);
+    EXPECT_NEAR(Corner(*e, 0, 0).x, 10 - 8, 1e-4f);
+    EXPECT_NEAR(Corner(*e, 0, 0).y, 20 - 16, 1e-4f);
+    EXPECT_NEAR(Corner(*e, 0, 2).x, 10 + 8, 1e-4f);
+    EXPECT_NEAR(Corner(*e, 0, 2).y, 20 + 16, 1e-4f);
+}
+
+TEST_F(Particle2DTest, BirthDrawsEveryValueFromTheRandomSource) {
+    auto* c = world->Create<Particle2DConfig>();
+    c->texture = SolidTexture(10, 10, Color::White());
+    c->lifespan = 2, c->lifespanVariance = 1;
+    c->emitterXVariance = 4;
+    c->emitAngle = 0, c->emitAngleVariance = 1;
+    c->speed = 100, c->speedVariance = 50;
+    c->startSize = 20, c->startSizeVariance = 10, c->endSize = 10, c->endSizeVariance = 0;
+    c->startColorVariance = {0, 0, 0, 0.5f};
+    Particle2D* e = Emitter(c);
+    // Draws in order: lifespan, x, y, angle, speed, start radius, end radius, emit rotation, rotation
+    // speed, radial, tangential, start size, end size, start alpha (the only colour with a variance),
+    // start rotation, end rotation.
+    std::vector<float> draws = {1.0f, 0.75f, 0.5f, 1.0f, 0.0f, 0.5f, 0.5f, 0.5f,
+                                0.5f, 0.5f,  0.5f, 0.0f, 0.5f, 1.0f, 0.5f, 0.5f};
+    size_t next = 0;
+    e->SetRandomSource([&] { return draws[next++ % draws.size()]; });
+    e->Populate(1); // then one draw for the advance share (1.0: its whole life)
+    EXPECT_EQ(next, 17u);
+    const auto& p = e->Particle(0);
+    EXPECT_FLOAT_EQ(p.totalTime, 3.0f);
+    EXPECT_FLOAT_EQ(p.startX, 0.0f);
+    EXPECT_NEAR(p.velocityX, 50 * std::cos(1.0f), 1e-4f);
+    EXPECT_NEAR(p.velocityY, 50 * std::sin(1.0f), 1e-4f);
+    // Advanced by its whole life (3 s) from x = 2 at a constant velocity.
+    EXPECT_NEAR(p.x, 2 + 3 * 50 * std::cos(1.0f), 1e-3f);
+    // Size 10 -> 10 over 3 s on a 10-pixel texture: scale 1, staying 1.
+    EXPECT_NEAR(p.scale, 1.0f, 1e-5f);
+    EXPECT_NEAR(p.color.a, 0.6196079f + 0.5f + (1 - 0.6196079f - 0.5f), 1e-4f);
+}
+
+TEST_F(Particle2DTest, DeadParticlesSwapWithTheLastLiveOne) {
+    Particle2DConfig* c = StillConfig();
+    Particle2D* e = Emitter(c);
+    e->Populate(3);
+    e->Stop(false); // no births in between
+    ASSERT_EQ(e->numParticles(), 3);
+    // Particle lives of 1, 5 and 9 seconds; x tells them apart.
+    float lives[3] = {1, 5, 9};
+    for (int i = 0; i < 3; ++i) {
+        auto& p = const_cast<Particle2D::PDParticle&>(e->Particle(i));
+        p.totalTime = lives[i];
+        p.currentTime = 0;
+        p.x = float(i + 1) * 10;
+    }
+    e->AdvanceTime(1); // the first reaches its end
+    e->AdvanceTime(0); // and is retired: the last one takes its slot
+    ASSERT_EQ(e->numParticles(), 2);
+    EXPECT_FLOAT_EQ(e->Particle(0).x, 30);
+    EXPECT_FLOAT_EQ(e->Particle(1).x, 20);
+    // The freed slot's quad is collapsed to the origin.
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(Corner(*e, 2, i), Vector2(0, 0));
+    EXPECT_FALSE(e->isOver());
+}
+
+TEST_F(Particle2DTest, FiniteEmissionEndsWithOneCompletion) {
+    Particle2DConfig* c = StillConfig();
+    c->isLooop = false;
+    c->defaultDuration = 0.5f;
+    c->lifespan = 1;
+    c->maxParticles = 100; // 100 per second
+    Particle2D* e = Emitter(c);
+    int completions = 0;
+    e->OnComplete.Add([&] { ++completions; });
+    EXPECT_EQ(e->emissionTime, 0.5f);
+    int frames = 0;
+    for (; frames < 10 && e->emissionTime > 0; ++frames)
+        e->AdvanceTime(0.1f);
+    // Five frames of 0.1 s leave a float residue below one frame, gone with the sixth.
+    EXPECT_LE(frames, 6);
+    // 100 a second, over 0.5 s and the residue's frame.
+    EXPECT_GE(e->numParticles(), 50);
+    EXPECT_LE(e->numParticles(), 61);
+    EXPECT_EQ(completions, 0);
+    for (int i = 0; i < 15 && !e->isOver(); ++i)
+        e->AdvanceTime(0.1f);
+    EXPECT_TRUE(e->isOver());
+    EXPECT_EQ(e->numParticles(), 0);
+    EXPECT_EQ(completions, 1);
+    e->AdvanceTime(0.1f);
+    EXPECT_EQ(completions, 1);
+}
+
+TEST_F(Particle2DTest, PlayStopAndPopulateRules) {
+    Particle2DConfig* c = StillConfig();
+    c->maxParticles = 500;
+    Particle2D* e = Emitter(c);
+    e->emissionRate = 0;
+    e->emissionTime = 0;
+    e->Play(3);
+    EXPECT_TRUE(e->isPlaying());
+    EXPECT_EQ(e->emissionTime, 0.0f); // a zero rate only marks it played
+    e->emissionRate = 10;
+    e->Play(3);
+    EXPECT_EQ(e->emissionTime, 3.0f);
+    e->Play();
+    EXPECT_EQ(e->emissionTime, Particle2D::kForever); // looping config
+    e->Stop(false);
+    EXPECT_FALSE(e->isEmitting());
+
+    e->Populate(100);
+    e->Populate(1000);
+    EXPECT_EQ(e->numParticles(), 500); // 400 more
+    e->Stop(true);
+    EXPECT_EQ(e->numParticles(), 0);
+    EXPECT_EQ(Corner(*e, 499, 3), Vector2(0, 0));
+}
+
+TEST_F(Particle2DTest, LifeColoursTintByAge) {
+    Particle2DConfig* c = StillConfig();
+    c->lifespan = 4;
+    c->startColor = c->endColor = Color::White();
+    c->enableLifeColor = true;
+    c->lifeColors.SetKeys({{Color(1, 0, 0), 0}, {Color(0, 0, 1), 1}}, {{1, 0}, {0, 1}});
+    Particle2D* e = Emitter(c);
+    e->color = Color(1, 1, 1, 0.5f);          // the emitter's tint multiplies in too
+    e->SetRandomSource([] { return 0.25f; }); // ages at a quarter of the life
+    e->Populate(1);
+    e->AdvanceTime(0);
+    EXPECT_EQ(e->colors()[0], Color32(Color(0.75f, 0, 0.25f, 0.375f)));
+    c->enableLifeColor = false;
+    e->AdvanceTime(0);
+    EXPECT_EQ(e->colors()[3], Color32(Color(1, 1, 1, 0.5f)));
+    // Fixed keys step instead of blending.
+    c->lifeColors.mode = GradientMode::Fixed;
+    EXPECT_EQ(c->lifeColors.Evaluate(0.5f), Color(1, 0, 0, 1));
+    EXPECT_EQ(c->lifeColors.Evaluate(1.0f), Color(0, 0, 1, 0));
+}
+
+TEST_F(Particle2DTest, WithoutATextureEveryParticleKeepsScaleOne) {
+    Particle2DConfig* c = world->Create<Particle2DConfig>(); // sizes 70 -> 10, but no texture
+    Particle2D* e = Emitter(c);
+    e->SetRandomSource([] { return 0.3f; });
+    e->Populate(5);
+    for (int i = 0; i < 10; ++i)
+        e->AdvanceTime(0.05f);
+    for (int i = 0; i < e->numParticles(); ++i)
+        EXPECT_EQ(e->Particle(i).scale, 1.0f);
+    EXPECT_EQ(e->textureWidth(), 2.0f);
+}
+
+// Where a particle shows in world space after its object moved by (5, 0), per emitter type and
+// simulation space.
+struct SpaceCase {
+    int32_t emitterType;
+    int32_t space;
+    float expectedWorldX;
+};
+
+TEST_F(Particle2DTest, SimulationSpacesKeepOrCarryParticles) {
+    const SpaceCase cases[] = {
+        {Particle2DConfig::Gravity, Particle2D::World, 0}, // stays where it was born
+        {Particle2DConfig::Gravity, Particle2D::Self, 5},  // moves with the object
+        {Particle2DConfig::Radial, Particle2D::World, 5},  // radial emitters always move with it
+    };
+    for (const SpaceCase& k : cases) {
+        Particle2DConfig* c = StillConfig();
+        c->emitterType = k.emitterType;
+        c->maxRadius = 0;
+        GameObject* go = GameObject::Create("Emitter");
+        auto* e = world->Create<Particle2D>();
+        e->SetRandomSource([] { return 0.5f; });
+        e->simulationSpace = k.space;
+        e->Init(&go->transform(), false);
+        e->SetParticle2DConfigVO(c, false);
+        e->Populate(1);
+        go->transform().SetPosition({5, 0, 0});
+        e->AdvanceTime(0.01f);
+        // Quad centre in the object's space, brought to the world.
+        Vector2 a = Corner(*e, 0, 0), b = Corner(*e, 0, 2);
+        Vector3 world = go->transform().TransformPoint({(a.x + b.x) / 2, (a.y + b.y) / 2, 0});
+        EXPECT_NEAR(world.x, k.expectedWorldX, 1e-4f) << k.emitterType << "/" << k.space;
+    }
+}
+
+class Particle2DSystemTest : public Particle2DTest {
+protected:
+    Particle2DSystem* AddSystem(Particle2DConfig* config, Texture2D* texture, Vector3 position = {}) {
+        GameObject* go = GameObject::Create("Particles");
+        go->transform().SetPosition(position);
+        go->transform().SetLocalScale({0.01f, 0.01f, 1}); // texture pixels to world units
+        auto* s = go->AddComponent<Particle2DSystem>();
+        auto* m = world->Create<Material>(shell::kParticleShader);
+        m->SetMainTexture(texture);
+        s->SetMaterial(m);
+        s->configValues = config;
+        return s;
+    }
+};
+
+TEST_F(Particle2DSystemTest, FiniteEffectsAreRemovedWhenOver) {
+    Particle2DConfig* c = StillConfig();
+    c->isLooop = false, c->defaultDuration = 0.1f, c->lifespan = 0.2f;
+    Particle2DSystem* s = AddSystem(c, SolidTexture(4, 4, Color::White()));
+    s->autoRemove = true;
+    HandleBase object(&s->gameObject());
+    Frame(0.05f);
+    ASSERT_NE(s->Emitter(), nullptr);
+    EXPECT_EQ(c->texture.Get(), s->mainTexture()); // filled from the material
+    EXPECT_TRUE(s->Emitter()->isPlaying());
+    for (int i = 0; i < 20 && object.IsAlive(); ++i)
+        Frame(0.05f);
+    EXPECT_FALSE(object.IsAlive());
+}
+
+TEST_F(Particle2DSystemTest, DelayedPlayStartsAfterTheDelay) {
+    Particle2DConfig* c = StillConfig();
+    Particle2DSystem* s = AddSystem(c, SolidTexture(4, 4, Color::White()));
+    s->delayPlay = 0.5f;
+    Frame(0.1f);
+    ASSERT_NE(s->Emitter(), nullptr);
+    EXPECT_FALSE(s->Emitter()->isPlaying());
+    Frames(5, 0.1f);
+    EXPECT_TRUE(s->Emitter()->isPlaying());
+    Frames(2, 0.1f);
+    EXPECT_GT(s->Emitter()->numParticles(), 0);
+}
+
+TEST_F(Particle2DSystemTest, WithoutMaterialNothingIsSetUp) {
+    GameObject* go = GameObject::Create("Bare");
+    auto* s = go->AddComponent<Particle2DSystem>();
+    s->configValues = StillConfig();
+    Frames(3);
+    EXPECT_EQ(s->Emitter(), nullptr);
+    EXPECT_NE(go->GetComponent<MeshRenderer>(), nullptr);
+}
+
+TEST_F(Particle2DSystemTest, GoldenBothEmitterModes) {
+    Camera* camera = MainCamera(1.0f);
+    Texture2D* disc = DiscTexture(16, Color::White());
+    // Left: a fountain of gravity particles going up and falling back.
+    auto* gravity = world->Create<Particle2DConfig>();
+    gravity->maxParticles = 60, gravity->lifespan = 1.2f, gravity->lifespanVariance = 0.3f;
+    gravity->emitAngle = Mathf::PI / 2, gravity->emitAngleVariance = 0.35f;
+    gravity->speed = 120, gravity->speedVariance = 20, gravity->gravityY = -150;
+    gravity->startSize = 14, gravity->startSizeVariance = 4, gravity->endSize = 4,
+    gravity->endSizeVariance = 0;
+    gravity->startColor = {1, 0.8f, 0.2f, 1}, gravity->endColor = {1, 0.2f, 0.1f, 0.2f};
+    // Right: a radial swirl shrinking into its centre.
+    auto* radial = world->Create<Particle2DConfig>();
+    radial->emitterType = Particle2DConfig::Radial;
+    radial->maxParticles = 40, radial->lifespan = 1.5f, radial->lifespanVariance = 0;
+    radial->emitAngle = 0, radial->emitAngleVariance = Mathf::PI;
+    radial->maxRadius = 70, radial->minRadius = 5, radial->rotatePerSecond = 2;
+    radial->startSize = 12, radial->startSizeVariance = 0, radial->endSize = 6, radial->endSizeVariance = 0;
+    radial->startColor = {0.3f, 0.7f, 1, 1}, radial->endColor = {0.6f, 0.3f, 1, 0.6f};
+
+    Particle2DSystem* left = AddSystem(gravity, disc, {-0.5f, -0.4f, 0});
+    Particle2DSystem* right = AddSystem(radial, disc, {0.5f, 0, 0});
+    Frame(0.0f); // start: emitters are made
+    ASSERT_NE(left->Emitter(), nullptr);
+    ASSERT_NE(right->Emitter(), nullptr);
+    uint32_t seed = 12345;
+    auto lcg = [seed]() mutable {
+        seed = seed * 1664525u + 1013904223u;
+        return float(seed >> 8) / float(1u << 24);
+    };
+    left->Emitter()->SetRandomSource(lcg);
+    right->Emitter()->SetRandomSource(lcg);
+    Frames(60, 1.0f / 30);
+    EXPECT_GT(left->Emitter()->numParticles(), 20);
+    EXPECT_GT(right->Emitter()->numParticles(), 20);
+    Texture2D* image = RenderToTexture(*camera, 200, 200);
+    ExpectMatchesGolden(*image, ToolkitGolden("particles_gravity_radial"), {2, 4});
+}
+
+TEST_F(Particle2DSystemTest, CanvasParticlesAreTheGraphicsGeometry) {
+    GameObject* canvas = GameObject::Create("Canvas", RectTransform::StaticType());
+    canvas->AddComponent<Canvas>();
+    GameObject* go = GameObject::Create("UIParticles", RectTransform::StaticType());
+    go->transform().SetParent(&canvas->transform(), false);
+    auto* ui = go->AddComponent<shell::Particle2DUGUI>();
+    auto* material = world->Create<Material>(shell::kParticleShader);
+    material->SetMainTexture(SolidTexture(4, 4, Color::White()));
+    ui->SetMaterial(material);
+    Particle2DConfig* c = StillConfig();
+    ui->configValues = c;
+    Frames(3, 0.1f);
+    ASSERT_NE(ui->Emitter(), nullptr);
+    EXPECT_FALSE(ui->RaycastTarget());
+    int live = ui->Emitter()->numParticles();
+    EXPECT_GT(live, 0);
+    CanvasRenderer* r = go->GetComponent<CanvasRenderer>();
+    ASSERT_NE(r, nullptr);
+    // The canvas populated the graphic from the emitter's live quads when it drew.
+    EXPECT_EQ(r->Geometry().VertexCount(), live * 4);
+    EXPECT_EQ(r->GetMaterial(), material);
+    EXPECT_EQ(r->GetTexture(), c->texture.Get());
+    ui->Stop(true);
+    EXPECT_FALSE(r->HasGeometry());
+}
+
+TEST_F(Particle2DSystemTest, GoldenCanvasParticles) {
+    MainCamera(1.0f);
+    GameObject* canvas = GameObject::Create("Canvas", RectTransform::StaticType());
+    canvas->AddComponent<Canvas>();
+    GameObject* go = GameObject::Create("UIParticles", RectTransform::StaticType());
+    go->transform().SetParent(&canvas->transform(), false);
+    go->transform().SetLocalPosition({0, 0, 0});
+    auto* ui = go->AddComponent<shell::Particle2DUGUI>();
+    auto* material = world->Create<Material>(BuiltinShader::UIDefault);
+    material->SetMainTexture(DiscTexture(16, Color::White()));
+    ui->SetMaterial(material);
+    ui->SetColor(Color(1, 0.9f, 0.6f, 1));
+    auto* c = world->Create<Particle2DConfig>();
+    c->emitterType = Particle2DConfig::Radial;
+    c->maxParticles = 24, c->lifespan = 2, c->lifespanVariance = 0;
+    c->emitAngle = 0, c->emitAngleVariance = Mathf::PI;
+    c->maxRadius = 80, c->minRadius = 10, c->rotatePerSecond = 1.5f;
+    c->startSize = 18, c->startSizeVariance = 0, c->endSize = 8, c->endSizeVariance = 0;
+    c->startColor = {1, 0.5f, 0.8f, 1}, c->endColor = {0.4f, 0.9f, 1, 0.5f};
+    ui->configValues = c;
+    Frame(0);
+    ASSERT_NE(ui->Emitter(), nullptr);
+    uint32_t seed = 99;
+    ui->Emitter()->SetRandomSource([seed]() mutable {
+        seed = seed * 1664525u + 1013904223u;
+        return float(seed >> 8) / float(1u << 24);
+    });
+    Frames(40, 1.0f / 30);
+    ExpectMatchesGolden(*ScreenCapture::CaptureScreenshotAsTexture(), ToolkitGolden("particles_canvas"),
+                        {2, 4});
+}
+
+} // namespace
+} // namespace shelltest

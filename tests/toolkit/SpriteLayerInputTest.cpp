@@ -1,0 +1,177 @@
+// Sprite layer touch input: the events of one touch by scenario (started and ended on colliders or
+// on nothing, late releases, UI presses, two fingers), and where the messages go without subscribers.
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/input/InputSystem.h"
+#include "engine/physics/BoxCollider2D.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/GraphicRaycaster.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "tests/toolkit/MessageLog.h"
+#include "tests/toolkit/ToolkitTest.h"
+#include "toolkit/touch/SpriteLayerInputManager.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+using namespace engine;
+using shell::SpriteLayerInputManager;
+
+namespace shelltest {
+namespace {
+
+class SpriteLayerInputTest : public ToolkitTest {
+protected:
+    SpriteLayerInputTest() {
+        MainCamera(1.0f);
+        MessageLog::sink = &messages;
+        GameObject* go = GameObject::Create("Input");
+        manager = go->AddComponent<SpriteLayerInputManager>();
+        a = Box("A", {-0.5f, 0});
+        b = Box("B", {0.5f, 0});
+    }
+    ~SpriteLayerInputTest() override { MessageLog::sink = nullptr; }
+
+    GameObject* Box(const char* name, Vector2 at) {
+        GameObject* go = GameObject::Create(name);
+        go->transform().SetPosition({at.x, at.y, 0});
+        go->AddComponent<BoxCollider2D>()->size = {0.4f, 0.4f};
+        go->AddComponent<MessageLog>()->Listen({"OnDown", "OnMove", "OnUp", "OnClick", "OnClickNone"});
+        return go;
+    }
+    void Subscribe() {
+        auto note = [this](const char* name) {
+            return [this, name](SpriteLayerInputManager::TouchEvent* e) {
+                GameObject* on = e->pointerOnObject.Get();
+                GameObject* pressed = e->pressObject.Get();
+                events.push_back(std::string(name) + "(" + (pressed ? pressed->Name() : "-") + "," +
+                                 (on ? on->Name() : "-") + ")");
+            };
+        };
+        manager->OnDown.Add(note("Down"));
+        manager->OnMove.Add(note("Move"));
+        manager->OnUp.Add(note("Up"));
+        manager->OnClick.Add(note("Click"));
+        manager->OnClickNone.Add(note("ClickNone"));
+    }
+    // Down at `from`, `held` frames held there (frames of 1/8 s, so that times add up exactly),
+    // then up at `to` in a frame `upDelay` seconds after the last.
+    void Touch(Vector2 from, Vector2 to, int held = 0, double upDelay = 0.125) {
+        auto& input = InputSystem::Current();
+        input.InjectTouchDown(0, from);
+        Frame(0.125);
+        for (int i = 0; i < held; ++i)
+            Frame(0.125);
+        input.InjectTouchMove(0, to);
+        input.InjectTouchUp(0, to);
+        Frame(upDelay);
+        Frame(0.125);
+    }
+    std::string Joined(const std::vector<std::string>& v) const {
+        std::string s;
+        for (const std::string& e : v)
+            s += (s.empty() ? "" : " ") + e;
+        return s;
+    }
+
+    SpriteLayerInputManager* manager;
+    GameObject *a, *b;
+    std::vector<std::string> events, messages;
+};
+
+TEST_F(SpriteLayerInputTest, EventSequencesByScenario) {
+    struct Case {
+        const char* name;
+        Vector2 from, to;
+        int held;
+        double upDelay;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"tap on A", Pixel(-0.5f, 0), Pixel(-0.5f, 0), 0, 0.125, "Down(A,-) Move(A,A) Click(A,A) Up(A,A)"},
+        {"held tap on A", Pixel(-0.5f, 0), Pixel(-0.5f, 0), 2, 0.125,
+         "Down(A,-) Move(A,A) Move(A,A) Move(A,A) Click(A,A) Up(A,A)"},
+        {"A to B", Pixel(-0.5f, 0), Pixel(0.5f, 0), 0, 0.125, "Down(A,-) Move(A,A) Up(A,B)"},
+        {"A to nothing", Pixel(-0.5f, 0), Pixel(0, 0.8f), 0, 0.125, "Down(A,-) Move(A,A) Up(A,-)"},
+        {"nothing to B", Pixel(0, 0.8f), Pixel(0.5f, 0), 0, 0.125, "Move(-,-) Up(-,B)"},
+        {"nothing to nothing", Pixel(0, 0.8f), Pixel(0.1f, 0.8f), 0, 0.125,
+         "Move(-,-) ClickNone(-,-) Up(-,-)"},
+        {"late release", Pixel(-0.5f, 0), Pixel(-0.5f, 0), 0, 0.5, "Down(A,-) Move(A,A) Up(A,A)"},
+        {"late release on nothing", Pixel(0, 0.8f), Pixel(0, 0.8f), 0, 0.5, "Move(-,-) Up(-,-)"},
+    };
+    Subscribe();
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        events.clear();
+        // The press frame holds its own move; the release frame has none.
+        Touch(k.from, k.to, k.held, k.upDelay);
+        EXPECT_EQ(Joined(events), k.expected);
+    }
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(SpriteLayerInputTest, ClickBoundsAreStrict) {
+    Subscribe();
+    manager->clickDelta = 0.25f;
+    Touch(Pixel(-0.5f, 0), Pixel(-0.5f, 0), 0, 0.25); // up exactly 0.25 s after down
+    EXPECT_EQ(Joined(events).find("Click"), std::string::npos);
+    events.clear();
+    manager->clickDelta = 0.5f;
+    manager->clickMoveValid = 0.1f;
+    Touch(Pixel(-0.625f, 0), Pixel(-0.5f, 0), 0, 0.125); // moved 0.125
+    EXPECT_EQ(Joined(events).find("Click"), std::string::npos);
+    events.clear();
+    manager->clickMoveValid = 0.2f;
+    Touch(Pixel(-0.625f, 0), Pixel(-0.5f, 0), 0, 0.125);
+    EXPECT_NE(Joined(events).find("Click(A,A)"), std::string::npos);
+}
+
+TEST_F(SpriteLayerInputTest, MessagesGoToTheTouchedObjectsOrTheReceiver) {
+    Touch(Pixel(-0.5f, 0), Pixel(0.5f, 0));
+    EXPECT_EQ(Joined(messages), "A.OnDown:? A.OnMove:? B.OnUp:? A.OnUp:?");
+    messages.clear();
+    GameObject* receiver = GameObject::Create("Receiver");
+    receiver->AddComponent<MessageLog>()->Listen({"OnDown", "OnMove", "OnUp", "OnClick", "OnClickNone"});
+    manager->messageReceiver = receiver;
+    Touch(Pixel(-0.5f, 0), Pixel(-0.5f, 0));
+    EXPECT_EQ(Joined(messages), "Receiver.OnDown:? Receiver.OnMove:? Receiver.OnClick:? Receiver.OnUp:?");
+}
+
+TEST_F(SpriteLayerInputTest, TwoFingersAndUiPressesStartNothing) {
+    Subscribe();
+    auto& input = InputSystem::Current();
+    input.InjectTouchDown(0, Pixel(-0.5f, 0));
+    input.InjectTouchDown(1, Pixel(0.5f, 0));
+    Frame();
+    Frame();
+    input.InjectTouchUp(0, Pixel(-0.5f, 0));
+    input.InjectTouchUp(1, Pixel(0.5f, 0));
+    Frame();
+    Frame();
+    EXPECT_EQ(Joined(events), "");
+
+    // A full-screen canvas image over everything.
+    GameObject* es = GameObject::Create("EventSystem");
+    es->AddComponent<EventSystem>();
+    GameObject* canvasObject = GameObject::Create("Canvas", RectTransform::StaticType());
+    canvasObject->AddComponent<Canvas>();
+    canvasObject->AddComponent<GraphicRaycaster>();
+    GameObject* image = GameObject::Create("Image", RectTransform::StaticType());
+    image->transform().SetParent(&canvasObject->transform(), false);
+    auto* rect = static_cast<RectTransform*>(&image->transform());
+    rect->SetAnchorMin({0, 0});
+    rect->SetAnchorMax({1, 1});
+    image->AddComponent<Image>();
+    Frame();
+    Touch(Pixel(-0.5f, 0), Pixel(-0.5f, 0));
+    EXPECT_EQ(Joined(events), "");
+    manager->isCheckOnUGUI = false;
+    Touch(Pixel(-0.5f, 0), Pixel(-0.5f, 0));
+    EXPECT_NE(Joined(events), "");
+}
+
+} // namespace
+} // namespace shelltest

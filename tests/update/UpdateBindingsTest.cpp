@@ -1,0 +1,52 @@
+// The update classes from Lua: a script installs a sub-app through its callbacks, reads the base that
+// answered, queues a background download with a version given as a number, and clears its slots.
+#include "update/bindings/UpdateBindings.h"
+
+#include "tests/support/LuaTestState.h"
+#include "tests/update/UpdateFlowTest.h"
+#include "update/AppBackgroundDownload.h"
+
+namespace shelltest {
+namespace {
+
+using UpdateBindingsTest = UpdateFlowTest;
+
+TEST_F(UpdateBindingsTest, ScriptsInstallAndReadTheAnsweringBase) {
+    Publish("game1", 2, {{"game1/a.bin", "a"}});
+    LuaTestState lua(&shell::OpenUpdateBindings);
+    lua.Run(R"(
+        events = {}
+        local u = AppUpdateAndDownloader.Instance
+        u.OnComplete = function(name) events[#events + 1] = "complete:" .. name end
+        u.OnFail = function(name) events[#events + 1] = "fail:" .. name end
+        u.OnProgress = function(p) last = p end
+        u:DownloadSonApp("game1", 2)
+    )");
+    ASSERT_TRUE(RunUntil([&] { return lua.Eval("#events") == "1"; }));
+    EXPECT_EQ(lua.Eval("events[1]"), "complete:game1");
+    EXPECT_EQ(lua.Eval("last"), "1");
+    EXPECT_EQ(lua.Eval("AppUpdateAndDownloader.Instance.CurrentUrl"), cdn.Url(""));
+    EXPECT_EQ(lua.Eval("AppUpdateAndDownloader.Instance:IsAppIsInstalled('game1')"), "true");
+    EXPECT_EQ(lua.Eval("AppUpdateAndDownloader.Instance:GetResRootPath(3)"), "android/test/3/");
+    lua.Run("AppUpdateAndDownloader.Instance.OnComplete = nil");
+    EXPECT_FALSE(updater->OnComplete);
+}
+
+TEST_F(UpdateBindingsTest, BackgroundVersionsAreReadAsText) {
+    Publish("game2", 7, {{"game2/a.bin", "a"}});
+    LuaTestState lua(&shell::OpenUpdateBindings);
+    lua.Run(R"(
+        done = nil
+        AppBackgroundDownload.Instance.OnBGDComplete = function(name) done = name end
+        AppUpdateAndDownloader.Instance:BGDDownloadSonApp({"game2"}, {7}, 2, "", "")
+    )");
+    EXPECT_EQ(lua.Eval("AppBackgroundDownload.Instance:getNowDownloadingApp()"), "game2");
+    ASSERT_TRUE(RunUntil([&] { return lua.Eval("done") == "game2"; }));
+    EXPECT_TRUE(log.Contains("CheckURL:" + cdn.Url("android/test/7/game2.txt")));
+    lua.Run(R"(AppUpdateAndDownloader.Instance:BGDDownloadSonApp({"game3"}, {"x"}, 2, "", ""))");
+    EXPECT_EQ(lua.Eval("AppBackgroundDownload.Instance:getNowDownloadingApp()"), "");
+    EXPECT_TRUE(log.Contains("not a version"));
+}
+
+} // namespace
+} // namespace shelltest
