@@ -26,7 +26,7 @@ void LuaBehaviour::Awake() {
     if (!awake)
         return;
     engine::GameObject* go = &gameObject();
-    AssetsRef* refs = assetsRef.Get();
+    AssetsRef* refs = AssetsForAwake();
     CallLua(*manager->Lua(), awake, [go, refs](lua_State* L) {
         engine::script::PushObject(L, go);
         engine::script::PushObject(L, refs);

@@ -1,6 +1,7 @@
 // The common part of the script bridge components.
 #include "scripting/LuaBridge.h"
 
+#include "engine/core/GameObject.h"
 #include "scripting/AssetsRef.h"
 #include "scripting/LuaManager.h"
 
@@ -54,6 +55,16 @@ LuaManager* LuaBridge::BeginAwake() {
         return nullptr;
     _name = FileNameOf(luaPath);
     return manager;
+}
+
+AssetsRef* LuaBridge::AssetsForAwake() {
+    if (AssetsRef* refs = assetsRef.Get())
+        return refs;
+    AssetsRef* refs = gameObject().GetComponent<AssetsRef>();
+    if (!refs)
+        refs = gameObject().AddComponent<AssetsRef>();
+    assetsRef = engine::Handle<AssetsRef>(refs);
+    return refs;
 }
 
 } // namespace shell

@@ -43,6 +43,9 @@ protected:
     // The common start of Awake: starts the host, and with a script path sets `_name`; returns the
     // manager to load the script with, or null when there is no path or no open state.
     LuaManager* BeginAwake();
+    // The record handed to the script's "Awake": `assetsRef`; when unset, the object's AssetsRef, or
+    // else a new empty one added to the object (kept in `assetsRef`), so the script always gets one.
+    AssetsRef* AssetsForAwake();
 };
 
 } // namespace shell

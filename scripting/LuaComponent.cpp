@@ -75,7 +75,7 @@ void LuaComponent::Awake() {
         return;
     _table = instance;
     engine::GameObject* go = &gameObject();
-    AssetsRef* refs = assetsRef.Get();
+    AssetsRef* refs = AssetsForAwake();
     CallLuaMethod(state, _table, "Awake", [go, refs](lua_State* L) {
         engine::script::PushObject(L, go);
         engine::script::PushObject(L, refs);

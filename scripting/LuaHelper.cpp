@@ -1,7 +1,6 @@
 // Script helpers for native answers and class lookup by name.
 #include "scripting/LuaHelper.h"
 
-#include "engine/core/TypeInfo.h"
 #include "engine/log/Log.h"
 
 namespace shell {
@@ -21,10 +20,6 @@ size_t Utf16Length(std::string_view text) {
 }
 
 } // namespace
-
-const engine::TypeInfo* LuaHelper::GetType(std::string_view classname) {
-    return engine::TypeRegistry::Find(classname);
-}
 
 void LuaHelper::OnCallLuaFunc(std::string_view data, const std::function<void(std::string_view)>& func) {
     if (func)

@@ -1,21 +1,16 @@
 // Script helpers for native answers: handing a byte buffer or a JSON text to a script callback with
-// a warning line, and looking up an app class by name. Static; main thread.
+// a warning line (the class lookup by name lives in its binding: it answers with a Lua table).
+// Static; main thread.
 #pragma once
 
 #include <functional>
 #include <string>
 #include <string_view>
 
-namespace engine {
-struct TypeInfo;
-}
-
 namespace shell {
 
 class LuaHelper {
 public:
-    // The registered class of that name, or null.
-    static const engine::TypeInfo* GetType(std::string_view classname);
     // Calls func with the bytes (when func is set), then logs the warning "OnCallLuaFunc length:>>"
     // + the byte count.
     static void OnCallLuaFunc(std::string_view data, const std::function<void(std::string_view)>& func);

@@ -5,7 +5,9 @@
 #include "engine/device/DataLocations.h"
 #include "engine/io/Folders.h"
 #include "engine/io/Text.h"
+#include "engine/log/Log.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -93,16 +95,35 @@ void LuaLoader::AddBundle(const std::string& bundleName) {
     if (!bytes)
         return;
     std::string key = KeyOfBundleName(bundleName);
-    // The earlier bundle goes first: the world holds one bundle per name.
-    if (auto it = m_bundles.find(key); it != m_bundles.end()) {
-        if (engine::AssetBundle* old = it->second.Get())
-            old->Unload(true);
-        m_bundles.erase(it);
+    engine::AssetBundle* bundle = nullptr;
+    auto it = m_bundles.find(key);
+    if (engine::AssetBundle* old = it != m_bundles.end() ? it->second.Get() : nullptr)
+        bundle = Replace(*old, std::move(*bytes));
+    else
+        bundle = engine::AssetBundle::LoadFromMemory(std::move(*bytes));
+    if (bundle)
+        m_bundles[key] = engine::Handle<engine::AssetBundle>(bundle);
+}
+
+engine::AssetBundle* LuaLoader::Replace(engine::AssetBundle& old, std::vector<uint8_t> bytes) {
+    // The world holds one bundle per name, so a new copy of the same bundle loads only once the old
+    // one is gone; the old one goes only once the new bytes are known to load (a damaged file or a
+    // clash with another bundle keeps the old registration).
+    std::vector<engine::AssetBundle*> before = engine::AssetBundle::GetAllLoadedAssetBundles();
+    engine::AssetBundle* probe = engine::AssetBundle::LoadFromMemoryOrLoaded(std::vector<uint8_t>(bytes));
+    if (!probe)
+        return nullptr;
+    if (probe != &old) {
+        if (std::ranges::find(before, probe) != before.end()) {
+            engine::Log::Error("LuaLoader: cannot register the Lua bundle: another asset bundle named '" +
+                               probe->Name() + "' is already loaded");
+            return nullptr;
+        }
+        old.Unload(true); // a new bundle under another name
+        return probe;
     }
-    engine::AssetBundle* bundle = engine::AssetBundle::LoadFromMemory(std::move(*bytes));
-    if (!bundle)
-        return;
-    m_bundles[key] = engine::Handle<engine::AssetBundle>(bundle);
+    old.Unload(true);
+    return engine::AssetBundle::LoadFromMemory(std::move(bytes));
 }
 
 std::optional<std::string> LuaLoader::ReadFromBundles(const std::string& fileName) {

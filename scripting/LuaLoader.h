@@ -34,7 +34,8 @@ public:
 
     // Registers one Lua bundle ("lua/lua_comm.shell3d"): looked for under the data root, then in the
     // persistent data folder; a missing file is skipped without a message, an unreadable one is
-    // logged by the bundle loader. A later registration under the same key replaces the earlier one.
+    // logged by the bundle loader. A later registration under the same key replaces the earlier one
+    // once the new file has loaded; when it does not load, the earlier one stays registered.
     void AddBundle(const std::string& bundleName);
     // The script's text from the registered bundles; on a miss, registers the bundle of the script's
     // folder if none is registered under its key, and asks again.
@@ -61,6 +62,9 @@ public:
     static std::string KeyOfBundleName(std::string_view bundleName);
 
 private:
+    // Loads the bytes in place of old (unloaded with its objects on success); null, old kept, when
+    // they do not load.
+    engine::AssetBundle* Replace(engine::AssetBundle& old, std::vector<uint8_t> bytes);
     // The base lookup: the registered bundles by the naming rule.
     std::optional<std::string> ReadFromBundles(const std::string& fileName);
 

@@ -18,17 +18,6 @@ namespace shell {
 
 namespace {
 
-// "Game/Player.lua" -> "Game.Player", the name require keeps the module under.
-std::string ModuleName(std::string_view fileName) {
-    if (fileName.ends_with(".lua"))
-        fileName.remove_suffix(4);
-    std::string name(fileName);
-    for (char& c : name)
-        if (c == '/')
-            c = '.';
-    return name;
-}
-
 HostBindings& InstalledBindings() {
     static HostBindings bindings;
     return bindings;
@@ -167,7 +156,7 @@ engine::script::ScriptResult LuaManager::DoFile(const std::string& fileName) {
 engine::script::ScriptValue<engine::script::LuaRef> LuaManager::RequireFile(const std::string& fileName) {
     if (!_lua)
         return engine::script::ScriptError("RequireFile('" + fileName + "'): the Lua manager is closed");
-    engine::script::ScriptResult required = _lua->Require(ModuleName(fileName));
+    engine::script::ScriptResult required = _lua->Require(fileName);
     if (!required)
         return *required.Error();
     lua_State* L = _lua->L();

@@ -99,11 +99,12 @@ public:
     // while reading logs "md5file() fail, error:" + the reason and gives "".
     static std::string md5file(const std::string& file);
     static bool HaveDirectory(const std::string& dir);
-    // Failures (missing, not empty without recursive) log a warning and give false.
+    // A path outside the data and cache folders is refused (logged, false); a missing folder, or one
+    // not empty without recursive, throws std::runtime_error, as a plain folder removal does.
     static bool DeleteDirectory(const std::string& dir, bool recursive);
     static bool DeleteFile(const std::string& path);
-    // The file's text, or nothing (with a logged error) when it cannot be read.
-    static std::optional<std::string> GetFileText(const std::string& path);
+    // The file's text; a file that cannot be read (missing, a folder) throws std::runtime_error.
+    static std::string GetFileText(const std::string& path);
     // Creates the file's folder when missing, then writes the bytes, replacing the file. Failures log
     // an error and give false.
     static bool WriteBytes(const std::string& path, std::span<const uint8_t> bytes);
@@ -148,8 +149,8 @@ public:
     // nothing otherwise. Script errors propagate as engine::script::ScriptError.
     static std::optional<std::vector<std::any>> CallMethod(const std::string& module, const std::string& func,
                                                            const std::vector<std::any>& args = {});
-    // Unloads what can go: a full Lua collection when the Lua manager is running (the engine keeps no
-    // managed heap and frees unreferenced objects when they are destroyed).
+    // Unloads what can go: the loaded resources nothing refers to (destroyed on the next frame) and,
+    // when the Lua manager is running, a full Lua collection. (The engine keeps no managed heap.)
     static void ClearMemory();
 
     // The reusable map of SendEventMap.

@@ -106,18 +106,14 @@ bool Util::DeleteDirectory(const std::string& dir, bool recursive) {
         engine::Log::Error("Util.DeleteDirectory: refused: " + error);
         return false;
     }
-    if (!fs::is_directory(*target, ec)) {
-        engine::Log::Warning("Util.DeleteDirectory: no folder at '" + dir + "'");
-        return false;
-    }
+    if (!fs::is_directory(*target, ec))
+        throw std::runtime_error("Util.DeleteDirectory: no folder at '" + dir + "'");
     if (recursive)
         fs::remove_all(*target, ec);
     else
         fs::remove(*target, ec);
-    if (ec) {
-        engine::Log::Warning("Util.DeleteDirectory: cannot delete '" + dir + "': " + ec.message());
-        return false;
-    }
+    if (ec)
+        throw std::runtime_error("Util.DeleteDirectory: cannot delete '" + dir + "': " + ec.message());
     return true;
 }
 
@@ -137,13 +133,11 @@ bool Util::DeleteFile(const std::string& path) {
     return true;
 }
 
-std::optional<std::string> Util::GetFileText(const std::string& path) {
+std::string Util::GetFileText(const std::string& path) {
     std::error_code ec;
     std::ifstream in(path, std::ios::binary);
-    if (fs::is_directory(path, ec) || !in) {
-        engine::Log::Error("Util.GetFileText: cannot read '" + path + "'");
-        return std::nullopt;
-    }
+    if (fs::is_directory(path, ec) || !in)
+        throw std::runtime_error("Util.GetFileText: cannot read '" + path + "'");
     std::ostringstream text;
     text << in.rdbuf();
     return std::move(text).str();

@@ -1,5 +1,6 @@
 // Util platform tests, logging, calls into the Lua host and the forwarding of events and flags to the
 // platform services.
+#include "engine/bundle/Resources.h"
 #include "engine/device/Device.h"
 #include "engine/log/Log.h"
 #include "platform/AnalyticsSDKScript.h"
@@ -43,6 +44,7 @@ std::optional<std::vector<std::any>> Util::CallMethod(const std::string& module,
 }
 
 void Util::ClearMemory() {
+    engine::Resources::UnloadUnusedAssets();
     if (LuaManager::IsInited())
         LuaManager::Instance()->LuaGC();
 }

@@ -20,27 +20,33 @@ using nlohmann::json;
 // The first component type of the tree that cannot be added by name, checked before anything is
 // built so the reason reads "unknown component type 'X'" (shapes it does not understand are left
 // to the tree builder, which reports them).
-bool CheckComponentTypes(const json& node, const std::string& path, std::string& error) {
-    if (!node.is_object())
-        return true;
-    std::string name = node.contains("name") && node["name"].is_string() ? node["name"].get<std::string>()
-                                                                         : std::string("GameObject");
-    std::string where = path.empty() ? name : path + "/" + name;
-    if (auto components = node.find("components"); components != node.end() && components->is_array())
-        for (const json& component : *components) {
-            if (!component.is_object() || !component.contains("type") || !component["type"].is_string())
-                continue;
-            const std::string& type = component["type"].get_ref<const std::string&>();
-            const TypeInfo* info = TypeRegistry::Find(type);
-            if (!info || !info->createComponent) {
-                error = "unknown component type '" + type + "' (on '" + where + "')";
-                return false;
+// Depth first with an explicit stack, like the tree builder.
+bool CheckComponentTypes(const json& root, std::string& error) {
+    std::vector<std::pair<const json*, std::string>> stack{{&root, ""}};
+    while (!stack.empty()) {
+        auto [node, path] = std::move(stack.back());
+        stack.pop_back();
+        if (!node->is_object())
+            continue;
+        auto name = node->find("name");
+        std::string own = name != node->end() && name->is_string() ? name->get<std::string>() : "GameObject";
+        std::string where = path.empty() ? own : path + "/" + own;
+        if (auto components = node->find("components"); components != node->end() && components->is_array())
+            for (const json& component : *components) {
+                auto type = component.is_object() ? component.find("type") : component.end();
+                if (type == component.end() || !type->is_string())
+                    continue;
+                const TypeInfo* info = TypeRegistry::Find(type->get_ref<const std::string&>());
+                if (!info || !info->createComponent) {
+                    error = "unknown component type '" + PrintableText(type->get_ref<const std::string&>()) +
+                            "' (on '" + PrintableText(where) + "')";
+                    return false;
+                }
             }
-        }
-    if (auto children = node.find("children"); children != node.end() && children->is_array())
-        for (const json& child : *children)
-            if (!CheckComponentTypes(child, where, error))
-                return false;
+        if (auto children = node->find("children"); children != node->end() && children->is_array())
+            for (auto child = children->rbegin(); child != children->rend(); ++child)
+                stack.emplace_back(&*child, where);
+    }
     return true;
 }
 
@@ -60,7 +66,7 @@ public:
             error = "a prefab is one root object, not a scene's list of objects";
             return nullptr;
         }
-        if (!CheckComponentTypes(doc, "", error))
+        if (!CheckComponentTypes(doc, error))
             return nullptr;
         World& world = World::Current();
         ObjectTreeOptions options;

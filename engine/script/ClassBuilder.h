@@ -19,6 +19,7 @@
 #include <functional>
 #include <initializer_list>
 #include <string>
+#include <tuple>
 #include <type_traits>
 #include <utility>
 
@@ -57,8 +58,16 @@ template <class F> auto ToCallable(F f) {
         return +f;
 }
 
+template <class... A> constexpr bool EndsWithRest() {
+    if constexpr (sizeof...(A) == 0)
+        return false;
+    else
+        return std::is_same_v<std::remove_cvref_t<std::tuple_element_t<sizeof...(A) - 1, std::tuple<A...>>>,
+                              LuaRest>;
+}
+
 template <class... A, size_t... I> bool TestArgs(lua_State* L, std::index_sequence<I...>) {
-    if (lua_gettop(L) > static_cast<int>(sizeof...(A)))
+    if (!EndsWithRest<A...>() && lua_gettop(L) > static_cast<int>(sizeof...(A)))
         return false;
     return (Marshal<A>::Test(L, static_cast<int>(I) + 1) && ...);
 }

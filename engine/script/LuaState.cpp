@@ -13,6 +13,7 @@
 #include "engine/script/StackCheck.h"
 #include "engine/script/StateCore.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -136,6 +137,20 @@ int ValueAtPath(lua_State* L) {
     }
 }
 
+// require(name) under the module's one name (LuaState::ModuleName), by the standard require held as
+// the upvalue.
+int RequireModule(lua_State* L) {
+    size_t size = 0;
+    const char* name = luaL_checklstring(L, 1, &size);
+    {
+        std::string module = LuaState::ModuleName({name, size});
+        lua_pushvalue(L, lua_upvalueindex(1));
+        lua_pushlstring(L, module.data(), module.size());
+    }
+    lua_call(L, 1, 1);
+    return 1;
+}
+
 int DoFileFunction(lua_State* L) {
     const char* name = luaL_checkstring(L, 1);
     lua_settop(L, 1);
@@ -230,6 +245,9 @@ void OpenState(lua_State* L, void* context) {
     lua_setfield(L, -2, "cjson.safe");
     lua_pop(L, 2);
     lua_getfield(L, LUA_GLOBALSINDEX, "require");
+    lua_pushcclosure(L, RequireModule, 1);
+    lua_pushvalue(L, -1);
+    lua_setfield(L, LUA_GLOBALSINDEX, "require");
     lua_setfield(L, LUA_REGISTRYINDEX, "shell.require");
 
     SetGlobal(L, "dofile", DoFileFunction);
@@ -377,6 +395,14 @@ ScriptResult LuaState::DoFile(const std::string& fileName, int results) {
     if (LoadScript(L, fileName.c_str()) != ReadStatus::Loaded)
         return detail::TakeError(L);
     return detail::ProtectedCall(L, 0, results);
+}
+
+std::string LuaState::ModuleName(std::string_view fileName) {
+    if (fileName.ends_with(".lua"))
+        fileName.remove_suffix(4);
+    std::string name(fileName);
+    std::ranges::replace(name, '/', '.');
+    return name;
 }
 
 ScriptResult LuaState::Require(const std::string& moduleName) {

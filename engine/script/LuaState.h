@@ -53,7 +53,12 @@ public:
     // Reads the file through the loader and runs it (every time); results as DoString.
     ScriptResult DoFile(const std::string& fileName, int results = 0);
     // require(moduleName): runs the module once per state; on success its value is left on the stack.
+    // Scripts' require and this one keep a module under ModuleName, so every spelling of a path
+    // loads one module.
     ScriptResult Require(const std::string& moduleName);
+    // The name a module is kept under: "Game/Player", "Game/Player.lua" and "Game.Player" give
+    // "Game.Player".
+    static std::string ModuleName(std::string_view fileName);
     // Calls the function below `args` arguments at the top of the stack; leaves `results` values.
     ScriptResult Call(int args, int results);
     // The global function at a dotted path ("UpdateBeat.Update"), or an empty reference when the

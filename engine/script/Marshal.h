@@ -111,6 +111,14 @@ struct LuaAny {
     int index;
 };
 
+// The arguments from its position to the last, left where they are: the variadic tail of a function
+// (only as its last parameter; it accepts none or any number of values).
+struct LuaRest {
+    lua_State* L;
+    int first;
+    int Count() const;
+};
+
 // A number converted to an integer type: truncated toward zero, clamped to the range, NaN as 0.
 template <class I> I NumberTo(double d) {
     if (!(d == d))
@@ -372,6 +380,17 @@ template <> struct Marshal<LuaAny> {
     static LuaAny To(lua_State* L, int i) { return {L, i}; }
     static void Push(lua_State* L, const LuaAny& v) { lua_pushvalue(L, v.index); }
     static std::string Name() { return "any"; }
+};
+
+inline int LuaRest::Count() const {
+    int count = lua_gettop(L) - first + 1;
+    return count > 0 ? count : 0;
+}
+
+template <> struct Marshal<LuaRest> {
+    static bool Test(lua_State*, int) { return true; }
+    static LuaRest To(lua_State* L, int i) { return {L, i}; }
+    static std::string Name() { return "..."; }
 };
 
 template <> struct Marshal<LuaRef> {

@@ -101,6 +101,11 @@ int GuardedNative(lua_State* L) {
     lua_pushvalue(L, lua_upvalueindex(1));
     lua_insert(L, 1);
     lua_call(L, lua_gettop(L) - 1, LUA_MULTRET);
+    // coroutine.resume hands a coroutine's error back as false: a watchdog stop goes on up.
+    if (core.watchdogTripped && lua_type(L, 1) == LUA_TBOOLEAN && !lua_toboolean(L, 1)) {
+        lua_pushvalue(L, 2);
+        lua_error(L);
+    }
     return lua_gettop(L);
 }
 

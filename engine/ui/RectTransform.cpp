@@ -3,6 +3,7 @@
 #include "engine/ui/RectTransform.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/TreeWalk.h"
 
 namespace engine {
 
@@ -149,12 +150,17 @@ void RectTransform::ApplyLocalPosition() {
     }
 }
 
+// Down every line of rect transforms below this one (without recursion: UI trees can be deep).
 void RectTransform::ApplyChildrenLayout() {
-    for (Transform* child : Children())
-        if (auto* rt = dynamic_cast<RectTransform*>(child)) {
-            rt->ApplyLocalPosition();
-            rt->ApplyChildrenLayout();
-        }
+    WalkTree(*this, [this](Transform& t) {
+        if (&t == this)
+            return WalkStep::Into;
+        auto* rt = dynamic_cast<RectTransform*>(&t);
+        if (!rt)
+            return WalkStep::Skip;
+        rt->ApplyLocalPosition();
+        return WalkStep::Into;
+    });
 }
 
 void RectTransform::SyncFromLocal() {

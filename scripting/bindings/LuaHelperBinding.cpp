@@ -1,18 +1,26 @@
-// Shell.LuaHelper: class lookup by name (the class's name, usable wherever scripts give a type, or
+// Shell.LuaHelper: class lookup by full name (the bound class table, namespaced names included, or
 // nil) and the callbacks of native answers.
-#include "engine/core/TypeInfo.h"
 #include "engine/script/ClassBuilder.h"
+#include "engine/script/ClassLookup.h"
 #include "scripting/LuaHelper.h"
 #include "scripting/bindings/UtilityBindings.h"
+
+#include <lua.hpp>
 
 namespace shell {
 
 void OpenLuaHelperBinding(engine::script::Bindings& bindings) {
     bindings.Static("Shell", "LuaHelper")
         .StaticMethod("GetType",
-                      [](std::string classname) -> std::optional<std::string> {
-                          const engine::TypeInfo* type = LuaHelper::GetType(classname);
-                          return type ? std::optional<std::string>(type->name) : std::nullopt;
+                      [](engine::script::LuaAny classname) {
+                          size_t size = 0;
+                          const char* name = lua_type(classname.L, classname.index) == LUA_TSTRING
+                                                 ? lua_tolstring(classname.L, classname.index, &size)
+                                                 : "";
+                          engine::script::PushClassTable(classname.L, {name, size});
+                          engine::script::LuaRef type = engine::script::LuaRef::FromStack(classname.L, -1);
+                          lua_pop(classname.L, 1);
+                          return type;
                       })
         .StaticMethod("OnCallLuaFunc",
                       [](std::string data, std::function<void(std::string_view)> func) {

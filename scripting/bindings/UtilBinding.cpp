@@ -1,7 +1,7 @@
 // Shell.Util: the script utility library. Conversions take numbers, 64-bit integers, texts and
 // booleans (nil counts as false); byte buffers are Lua strings or arrays of numbers; text maps are
 // tables of strings; events are cleared through the binding layer's record of the object's class;
-// CallMethod passes up to four arguments and returns the results as an array (nil when the Lua
+// CallMethod passes any number of arguments and returns the results as an array (nil when the Lua
 // manager is not running).
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
@@ -101,18 +101,13 @@ void OpenFiles(engine::script::ClassBuilder<void>& util) {
 using Results = std::optional<std::vector<std::any>>;
 
 void OpenCallMethod(engine::script::ClassBuilder<void>& util) {
-    util.StaticMethod(
-        "CallMethod", [](std::string m, std::string f) -> Results { return Util::CallMethod(m, f); },
-        [](std::string m, std::string f, std::any a) -> Results { return Util::CallMethod(m, f, {a}); },
-        [](std::string m, std::string f, std::any a, std::any b) -> Results {
-            return Util::CallMethod(m, f, {a, b});
-        },
-        [](std::string m, std::string f, std::any a, std::any b, std::any c) -> Results {
-            return Util::CallMethod(m, f, {a, b, c});
-        },
-        [](std::string m, std::string f, std::any a, std::any b, std::any c, std::any d) -> Results {
-            return Util::CallMethod(m, f, {a, b, c, d});
-        });
+    util.StaticMethod("CallMethod",
+                      [](std::string m, std::string f, engine::script::LuaRest rest) -> Results {
+                          std::vector<std::any> args;
+                          for (int i = 0; i < rest.Count(); ++i)
+                              args.push_back(ToAny(rest.L, rest.first + i));
+                          return Util::CallMethod(m, f, args);
+                      });
 }
 
 void OpenHost(engine::script::ClassBuilder<void>& util) {

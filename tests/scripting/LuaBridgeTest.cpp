@@ -94,6 +94,14 @@ protected:
                 {"Other.lua",
                  "local Other = class() function Other:Awake() record('Other.Awake') end return Other"},
                 {"NoNew.lua", "return {Awake = function() record('NoNew.Awake') end}"},
+                {"Inherit.lua", R"lua(
+-- A global table whose functions come from its metatable, as a class-style script builds it.
+local Base = {}
+for _, name in ipairs({"Awake", "OnEnable", "Start", "Custom"}) do
+  Base[name] = function(...) record("Inherit." .. name, ...) end
+end
+Inherit = setmetatable({}, {__index = Base})
+)lua"},
                 {"BadNew.lua", "local C = {} function C.New() return 5 end return C"},
                 {"Failing.lua", R"lua(
 local Failing = class()
@@ -158,6 +166,42 @@ TEST_F(LuaBridgeTest, LuaBehaviourCallsTheGlobalFunctionsOfItsScript) {
     }
     EXPECT_EQ(Eval("globalsRuns"), "2"); // required once, then run as a file
     EXPECT_EQ(Eval("Shell.LuaManager.Instance ~= nil"), "true");
+}
+
+TEST_F(LuaBridgeTest, AwakeAlwaysReceivesAnAssetsRef) {
+    // Unset: the object's own AssetsRef, or else a new empty one on the object.
+    GameObject* withRecord = GameObject::Create("WithRecord");
+    auto* own = withRecord->AddComponent<AssetsRef>();
+    own->values = {"own"};
+    auto* behaviour = AddBridge<LuaBehaviour>("WithRecord", "Test/Globals", true, withRecord);
+    EXPECT_EQ(behaviour->assetsRef.Get(), own);
+    EXPECT_EQ(Calls(), "Globals.Awake(WithRecord (GameObject),WithRecord (AssetsRef)) Globals.OnEnable()");
+
+    struct Case {
+        const char* name;
+        bool component;
+        const char* awake;
+    };
+    for (const Case& c : {Case{"Plain", false, "Globals.Awake(Plain (GameObject),Plain (AssetsRef))"},
+                          Case{"Instance", true, "Awake(Instance (GameObject),Instance (AssetsRef))"}}) {
+        LuaBridge* bridge = c.component
+                                ? static_cast<LuaBridge*>(AddBridge<LuaComponent>(c.name, "Test/Recorder"))
+                                : AddBridge<LuaBehaviour>(c.name, "Test/Globals");
+        EXPECT_EQ(Calls().rfind(c.awake, 0), 0u) << c.name;
+        AssetsRef* made = bridge->assetsRef.Get();
+        ASSERT_NE(made, nullptr) << c.name;
+        EXPECT_EQ(&made->gameObject(), &bridge->gameObject());
+        EXPECT_TRUE(made->values.empty() && made->gameObjects.empty());
+    }
+    EXPECT_EQ(log.Count(LogType::Exception), 0);
+}
+
+TEST_F(LuaBridgeTest, LuaBehaviourFindsFunctionsThroughTheTablesMetatable) {
+    auto* bridge = AddBridge<LuaBehaviour>("Heir", "Test/Inherit");
+    EXPECT_EQ(Calls(), "Inherit.Awake(Heir (GameObject),Heir (AssetsRef)) Inherit.OnEnable()");
+    Frame();
+    bridge->CallLuaFun("Custom");
+    EXPECT_EQ(Calls(), "Inherit.Start() Inherit.Custom()");
 }
 
 TEST_F(LuaBridgeTest, LuaComponentMakesAnInstanceAndForwardsItsLifeCycle) {

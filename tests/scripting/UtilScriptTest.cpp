@@ -184,8 +184,13 @@ TEST_F(UtilScript, LuaHelperCallbacksAndWarnings) {
         Shell.LuaHelper.OnCallLuaFunc("\1\2\3", function(data) Shell.Util.Log("bytes " .. #data) end)
         Shell.LuaHelper.OnJsonCallFunc('{"k":"中"}', function(data) Shell.Util.Log("json " .. data) end)
         Shell.LuaHelper.OnJsonCallFunc("x", nil)
-        assert(Shell.LuaHelper.GetType("PoolManager") == "PoolManager")
-        assert(Shell.LuaHelper.GetType("NoSuchClass") == nil)
+        -- GetType gives the class table by its full name, namespaced or not; nil for anything else.
+        assert(Shell.LuaHelper.GetType("PoolManager") == PoolManager)
+        assert(Shell.LuaHelper.GetType("Shell.Util") == Shell.Util)
+        assert(Shell.LuaHelper.GetType("Test.Announcer") == Test.Announcer)
+        for _, name in ipairs({"NoSuchClass", "Shell", "Announcer", "Shell.Util.Nothing", ""}) do
+            assert(Shell.LuaHelper.GetType(name) == nil, name)
+        end
     )");
     std::vector<std::string> lines;
     for (const auto& line : log.Lines())
@@ -261,7 +266,11 @@ TEST_F(UtilScript, FilesFromScripts) {
         assert(Shell.Util.WriteBytes(dir .. "/b/table.bin", {97, 98, 0, 99}))
         assert(Shell.Util.md5file(dir .. "/a/bytes.bin") == Shell.Util.md5file(dir .. "/b/table.bin"))
         assert(Shell.Util.GetFileText(dir .. "/a/bytes.bin") == "ab\0c")
-        assert(Shell.Util.GetFileText(dir .. "/none") == nil)
+        local ok, err = pcall(Shell.Util.GetFileText, dir .. "/none")
+        assert(not ok and err:find("cannot read", 1, true), tostring(err))
+        ok, err = pcall(Shell.Util.DeleteDirectory, dir .. "/nofolder", true)
+        assert(not ok and err:find("no folder at", 1, true), tostring(err))
+        assert(Shell.Util.DeleteDirectory(dir .. "/b", true) and not Shell.Util.HaveDirectory(dir .. "/b"))
     )");
     EXPECT_NE(ErrorOf("Shell.Util.md5file(dir .. '/missing')").find("cannot open"), std::string::npos);
 }

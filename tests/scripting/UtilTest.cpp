@@ -177,13 +177,16 @@ TEST_F(UtilFiles, FoldersAndFiles) {
     EXPECT_TRUE(Util::HaveDirectory(temp / "data/tree/sub"));
     EXPECT_FALSE(Util::HaveDirectory(temp / "data/tree/sub/file.txt"));
     EXPECT_EQ(Util::GetFileText(temp / "data/tree/sub/file.txt"), "hello");
-    EXPECT_FALSE(Util::GetFileText(temp / "data/tree/none.txt").has_value());
+    // Reading a missing file and removing a missing or non-empty folder fail as the plain
+    // file-system operations do: by throwing.
+    EXPECT_THROW(Util::GetFileText(temp / "data/tree/none.txt"), std::runtime_error);
+    EXPECT_THROW(Util::GetFileText(temp / "data/tree"), std::runtime_error);
 
-    EXPECT_FALSE(Util::DeleteDirectory(temp / "data/tree", false));
+    EXPECT_THROW(Util::DeleteDirectory(temp / "data/tree", false), std::runtime_error);
     EXPECT_TRUE(fs::exists(temp / "data/tree/sub/file.txt"));
     EXPECT_TRUE(Util::DeleteDirectory(temp / "data/tree", true));
     EXPECT_FALSE(fs::exists(temp / "data/tree"));
-    EXPECT_FALSE(Util::DeleteDirectory(temp / "data/tree", true));
+    EXPECT_THROW(Util::DeleteDirectory(temp / "data/tree", true), std::runtime_error);
 
     WriteText(temp / "data/single.txt", "x");
     EXPECT_TRUE(Util::DeleteFile(temp / "data/single.txt"));

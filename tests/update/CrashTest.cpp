@@ -19,13 +19,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Starts the child updater; returns its pid.
-pid_t StartChild(const std::string& data, const std::string& base) {
+// Starts the child updater, its output going to the file; returns its pid.
+pid_t StartChild(const std::string& data, const std::string& base, const std::string& output = "/dev/null") {
     const pid_t pid = fork();
     if (pid == 0) {
-        const int devnull = ::open("/dev/null", O_WRONLY);
-        dup2(devnull, STDOUT_FILENO);
-        dup2(devnull, STDERR_FILENO);
+        const int out = ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(out, STDOUT_FILENO);
+        dup2(out, STDERR_FILENO);
         execl(SHELL_UPDATE_TOOL, SHELL_UPDATE_TOOL, "update", data.c_str(), base.c_str(), "game1", "3",
               "1000", nullptr);
         _exit(127);
@@ -77,9 +77,11 @@ TEST_F(CrashTest, KilledUpdatesEndInAListWhoseFilesAllMatch) {
         completedEarly += WIFEXITED(status) && WEXITSTATUS(status) == 0;
     }
     cdn.ClearRules();
-    const pid_t last = StartChild(DataFolder().string(), cdn.Url(""));
+    const std::string output = temp / "last-run.txt";
+    const pid_t last = StartChild(DataFolder().string(), cdn.Url(""), output);
     const int status = WaitChild(last);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the final update completes";
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the final update completes:\n"
+                                                               << ReadFile(output);
 
     const std::string list = ReadFile(DataFolder() / "game1.txt");
     EXPECT_EQ(list, ReadFile(cdn.Root() / "ios/test/3/game1.txt"));

@@ -48,5 +48,25 @@ TEST_F(UpdateBindingsTest, BackgroundVersionsAreReadAsText) {
     EXPECT_TRUE(log.Contains("not a version"));
 }
 
+TEST_F(UpdateBindingsTest, ScriptsQueueSingleFilesAndGetTheirJobsBack) {
+    cdn.WriteFile("a.txt", "first");
+    cdn.WriteFile("b.txt", "second");
+    const std::string a = (DataFolder() / "dl/a.txt").string(), b = (DataFolder() / "dl/b.txt").string();
+    LuaTestState lua(&shell::OpenUpdateBindings);
+    lua.Run("a = DownloadSingleFiles.Asset('" + cdn.Url("a.txt") + "', '" + a + "')\n" +
+            "b = DownloadSingleFiles.Asset('" + cdn.Url("b.txt") + "', '" + b + "')\n" + R"(
+        fractions = {}
+        local q = DownloadSingleFiles.Instance
+        q:LoadGroup({a, b}, function(group) same = group[1] == a and group[2] == b end, nil,
+                    function(group, f) fractions[#fractions + 1] = f end)
+    )");
+    EXPECT_EQ(lua.Eval("DownloadSingleFiles.Instance.maxLoadingCount"), "10");
+    EXPECT_EQ(lua.Eval("b.LocalFile"), b);
+    ASSERT_TRUE(RunUntil([&] { return lua.Eval("same") == "true"; }));
+    EXPECT_EQ(lua.Eval("#fractions .. ':' .. fractions[2]"), "2:1");
+    EXPECT_EQ(ReadFile(a), "first");
+    EXPECT_EQ(ReadFile(b), "second");
+}
+
 } // namespace
 } // namespace shelltest

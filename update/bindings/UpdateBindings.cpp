@@ -6,6 +6,7 @@ namespace shell {
 void OpenUpdateBindings(engine::script::Bindings& bindings) {
     OpenAppConstBinding(bindings);
     OpenAppUpdateAndDownloaderBinding(bindings);
+    OpenDownloadSingleFilesBinding(bindings);
 }
 
 } // namespace shell

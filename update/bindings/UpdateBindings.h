@@ -14,5 +14,7 @@ void OpenUpdateBindings(engine::script::Bindings& bindings);
 void OpenAppConstBinding(engine::script::Bindings& bindings); // Shell.AppConst
 // AppUpdateAndDownloader and AppBackgroundDownload
 void OpenAppUpdateAndDownloaderBinding(engine::script::Bindings& bindings);
+// DownloadSingleFiles and DownloadSingleFiles.Asset
+void OpenDownloadSingleFilesBinding(engine::script::Bindings& bindings);
 
 } // namespace shell

@@ -121,6 +121,7 @@ TEST_F(HostileScriptTest, TheWatchdogStopsCallsThatNeverReturn) {
         {"local n = 0 while true do n = n + 1 end"},
         {"while true do pcall(function() while true do end end) end"},
         {"pcall(jit.on) while true do end"},
+        {"while true do coroutine.resume(coroutine.create(function() while true do end end)) end"},
         {"error(setmetatable({}, {__tostring = function() while true do end end}))"},
         {"local t = setmetatable({}, {__tostring = function() while true do end end}) return tostring(t)"},
     };

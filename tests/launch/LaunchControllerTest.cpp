@@ -1,0 +1,350 @@
+// The launch controller on the manual clock against the dev resource server, one test per path of
+// its state table: the budget spent by the extraction, no network, an update that replaced files
+// (and its second pass), nothing new, a failed update, the budget timer firing while the file list
+// loads and while the bar tweens to 0.6, no network answer at all; and the bar artwork rules for the
+// language and the screen shape. Analytics events are read from the Android device double.
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/device/Device.h"
+#include "engine/io/Folders.h"
+#include "engine/io/WallClock.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/CanvasScaler.h"
+#include "engine/ui/Slider.h"
+#include "launch/LaunchTypes.h"
+#include "launch/MainAppLaunchController.h"
+#include "storage/SQLite.h"
+#include "storage/StorageTypes.h"
+#include "tests/launch/StoreOnce.h"
+#include "tests/update/UpdateFlowTest.h"
+#include "update/AppConst.h"
+
+#include <gtest/gtest.h>
+
+using namespace engine;
+using namespace shell;
+
+namespace shelltest {
+namespace {
+
+// The device double, answering the SDK's test-mode question with yes (the test channel of the
+// server, where the fixture publishes).
+class TestModeDevice : public shell::NativeBridge {
+public:
+    explicit TestModeDevice(std::shared_ptr<DeviceDouble> device) : m_device(std::move(device)) {}
+    NativeResult Call(const NativeTarget& target, const std::string& method, NativeType result,
+                      const std::vector<NativeArg>& args) override {
+        if (method == "isDebug")
+            return true;
+        if (method == "shellIsReady")
+            ++readyCalls;
+        return m_device->Call(target, method, result, args);
+    }
+    int readyCalls = 0;
+
+private:
+    std::shared_ptr<DeviceDouble> m_device;
+};
+
+constexpr int64_t kNow = 1'800'000'000'000;
+const Files kV5 = {{"mainapp/ui.shell3d", "ui v5"}, {"lua/mainapp.shell3d", "lua v5"}};
+const Files kV5b = {{"mainapp/ui.shell3d", "ui v5 changed"}, {"lua/mainapp.shell3d", "lua v5"}};
+
+class LaunchControllerTest : public UpdateFlowTest {
+protected:
+    LaunchControllerTest() {
+        RegisterStorageTypes();
+        RegisterLaunchTypes();
+        OpenStoreOnce();
+        bridge = std::make_shared<TestModeDevice>(device.device);
+        m_previous = NativeBridge::Install(bridge);
+        AppConst::UpdateMode = false;
+        WallClock::Set(kNow);
+        updater->OnComplete = nullptr;
+        updater->OnFail = nullptr;
+        updater->OnNoUpdate = nullptr;
+        updater->OnProgress = nullptr;
+        SQLite::Instance().SetValue("mainapp", "mainapptxt", "failed");
+    }
+    ~LaunchControllerTest() override {
+        NativeBridge::Install(m_previous);
+        WallClock::UseSystemClock();
+    }
+
+    // The launch screen with its bar, bar group and inactive script host object; the extraction ends
+    // `unzipSeconds` (and a half) after the stored launch start, with a budget of `timeOut` seconds.
+    void Launch(int unzipSeconds, int timeOut) {
+        ASSERT_TRUE(AppConst::SetConfig(R"({"wrapVersion":5,"resVersion":3,"timeOut":)" +
+                                        std::to_string(timeOut) + "}"));
+        SQLite::Instance().SetValue("mainapp", "home_loading_start_time",
+                                    kNow - unzipSeconds * int64_t{1000} - 500);
+        GameObject* root = GameObject::Create("Launch");
+        root->SetActive(false);
+        root->AddComponent<Canvas>();
+        scaler = root->AddComponent<CanvasScaler>();
+        GameObject* bar = Child(root, "bar");
+        slider = bar->AddComponent<Slider>();
+        loading1 = Child(bar, "loading1");
+        loading2 = Child(bar, "loading2");
+        loading2->SetActive(false);
+        GameObject* group = Child(root, "group");
+        group->SetActive(false);
+        barGroup = group->AddComponent<CanvasGroup>();
+        luaHost = GameObject::Create("LuaHost");
+        luaHost->SetActive(false);
+        controller = root->AddComponent<MainAppLaunchController>();
+        controller->loadingslider = Handle<Slider>(slider);
+        controller->loadingBarGroup = Handle<CanvasGroup>(barGroup);
+        controller->luaCom = Handle<GameObject>(luaHost);
+        root->SetActive(true);
+    }
+    static GameObject* Child(GameObject* parent, const char* name) {
+        GameObject* child = GameObject::Create(name);
+        child->transform().SetParent(&parent->transform());
+        return child;
+    }
+    void AnswerNetwork() { world->PostMessage("[PluginManager]", "OnNetworkIsReady", "wifi"); }
+    bool RunToHandOver(double seconds = 30) {
+        return RunUntil([this] { return luaHost->ActiveSelf(); }, seconds);
+    }
+    // Runs until the extraction was reported and the network check asked for.
+    void RunToNetworkCheck() {
+        ASSERT_TRUE(RunUntil([this] { return bridge->readyCalls > 0; }));
+    }
+    std::vector<StringMap> Events(const std::string& name) const {
+        std::vector<StringMap> found;
+        for (const DeviceDouble::Event& event : device->events)
+            if (event.name == name)
+                found.push_back(event.data);
+        return found;
+    }
+    StringMap Finish() const {
+        const auto events = Events("resource_loading_finish");
+        EXPECT_EQ(events.size(), 1u) << "the launch reports once";
+        return events.empty() ? StringMap{} : events.front();
+    }
+
+    std::shared_ptr<TestModeDevice> bridge;
+    MainAppLaunchController* controller = nullptr;
+    CanvasScaler* scaler = nullptr;
+    Slider* slider = nullptr;
+    CanvasGroup* barGroup = nullptr;
+    GameObject* loading1 = nullptr;
+    GameObject* loading2 = nullptr;
+    GameObject* luaHost = nullptr;
+
+private:
+    std::shared_ptr<NativeBridge> m_previous;
+};
+
+struct BudgetCase {
+    const char* name;
+    int unzipSeconds;
+    StringMap expected;
+};
+
+class SpentBudgetTest : public LaunchControllerTest, public ::testing::WithParamInterface<BudgetCase> {};
+
+TEST_P(SpentBudgetTest, StartsTheScriptHostRightAfterTheExtraction) {
+    Launch(GetParam().unzipSeconds, 0);
+    ASSERT_TRUE(RunToHandOver());
+    const StringMap unzip{{"time_spent", std::to_string(GetParam().unzipSeconds)}};
+    EXPECT_EQ(Events("unzip_finish"), std::vector<StringMap>{unzip});
+    EXPECT_EQ(Finish(), GetParam().expected);
+    EXPECT_FALSE(AppConst::UpdateMode) << "no network check or update took place";
+    EXPECT_EQ(bridge->readyCalls, 0);
+    EXPECT_TRUE(cdn.Log().empty());
+    EXPECT_FALSE(log.Contains("^^^Start Timer 30s"));
+    EXPECT_TRUE(log.Contains("Copy Sub Finish"));
+    EXPECT_TRUE(log.Contains("^^^Stop Timer"));
+    EXPECT_FLOAT_EQ(barGroup->alpha, 1.0f) << "the bar faded in";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SpentBudgetTest,
+    ::testing::Values(BudgetCase{"atTheBudget",
+                                 0,
+                                 {{"unzip", "success"},
+                                  {"time_spent", "0"},
+                                  {"api_network_status", "available"},
+                                  {"mainapptxt", "failed"}}},
+                      BudgetCase{"overTheBudget", 3, {{"unzip", "timeout"}, {"time_spent", "3"}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(LaunchControllerTest, NoNetworkSkipsTheUpdateAndStartsAt08) {
+    Device::SetReachability(NetworkReachability::NotReachable);
+    Launch(2, 30);
+    RunToNetworkCheck();
+    EXPECT_TRUE(AppConst::UpdateMode);
+    EXPECT_TRUE(AppConst::DebugMode) << "the SDK's test mode";
+    EXPECT_TRUE(log.Contains("^^^Start Timer 30s"));
+    WallClock::Advance(4'000);
+    AnswerNetwork();
+    ASSERT_TRUE(RunToHandOver());
+    EXPECT_TRUE(log.Contains("Network is OK"));
+    EXPECT_FLOAT_EQ(slider->Value(), 0.8f);
+    EXPECT_EQ(Finish(),
+              (StringMap{{"unzip", "success"}, {"time_spent", "6"}, {"api_network_status", "unavailable"}}));
+    EXPECT_TRUE(log.Contains("^^^Spend Timer:6"));
+    EXPECT_TRUE(Requested("mainapp").empty());
+}
+
+TEST_F(LaunchControllerTest, AnUpdateThatReplacedFilesRunsASecondPassAndReportsSuccess) {
+    Install("mainapp", kV5);
+    Publish("mainapp", 5, kV5b);
+    Launch(1, 30);
+    RunToNetworkCheck();
+    AnswerNetwork();
+    ASSERT_TRUE(RunToHandOver());
+    EXPECT_EQ(ReadFile(DataFolder() / "mainapp/ui.shell3d"), "ui v5 changed");
+    EXPECT_EQ(RequestCount("android/test/5/mainapp.txt"), 2u) << "the second pass checked again";
+    EXPECT_TRUE(log.Contains("MainAppLauch 更新完成"));
+    EXPECT_FLOAT_EQ(slider->Value(), 0.6f);
+    EXPECT_EQ(Finish(), (StringMap{{"unzip", "success"},
+                                   {"time_spent", "1"},
+                                   {"api_network_status", "available"},
+                                   {"mainapptxt", "success"},
+                                   {"need_update", "yes"},
+                                   {"update_status", "success"}}));
+    EXPECT_EQ(SQLite::Instance().GetValue("mainapp", "need_update", "").value_or(""), "none");
+}
+
+TEST_F(LaunchControllerTest, NothingNewReportsNoUpdateNeeded) {
+    Install("mainapp", kV5);
+    Publish("mainapp", 5, kV5);
+    Launch(1, 30);
+    RunToNetworkCheck();
+    AnswerNetwork();
+    AnswerNetwork(); // a second answer does nothing
+    ASSERT_TRUE(RunToHandOver());
+    EXPECT_EQ(RequestCount("android/test/5/mainapp.txt"), 1u);
+    EXPECT_EQ(controller->need_update, "no");
+    EXPECT_EQ(Finish(), (StringMap{{"unzip", "success"},
+                                   {"time_spent", "1"},
+                                   {"api_network_status", "available"},
+                                   {"mainapptxt", "success"},
+                                   {"need_update", "no"}}));
+}
+
+TEST_F(LaunchControllerTest, AFailedUpdateStartsAt06AndReportsTheFailure) {
+    Install("mainapp", kV5);
+    Publish("mainapp", 5, kV5b);
+    shellcdn::Rule missing = RuleFor("android/test/5/mainapp/ui.shell3d");
+    missing.status = 404;
+    cdn.AddRule(missing);
+    Launch(1, 30);
+    RunToNetworkCheck();
+    AnswerNetwork();
+    ASSERT_TRUE(RunToHandOver());
+    EXPECT_TRUE(log.Contains("MainAppLauch 更新失败"));
+    EXPECT_FALSE(log.Contains("MainAppLauch 更新完成"));
+    EXPECT_FLOAT_EQ(slider->Value(), 0.6f);
+    EXPECT_EQ(ReadFile(DataFolder() / "mainapp/ui.shell3d"), "ui v5") << "the installed file stays";
+    EXPECT_EQ(Finish(), (StringMap{{"unzip", "success"},
+                                   {"time_spent", "1"},
+                                   {"api_network_status", "available"},
+                                   {"mainapptxt", "success"},
+                                   {"need_update", "yes"},
+                                   {"update_status", "failed"}}));
+}
+
+TEST_F(LaunchControllerTest, TheTimerFiringWhileTheListLoadsReportsTheListAsTimedOut) {
+    Install("mainapp", kV5);
+    Publish("mainapp", 5, kV5b);
+    shellcdn::Rule slow = RuleFor("android/test/5/mainapp.txt");
+    slow.delayMs = 1500;
+    cdn.AddRule(slow);
+    Launch(0, 1);
+    RunToNetworkCheck();
+    AnswerNetwork();
+    ASSERT_TRUE(RunUntil([this] { return !Requested("android/test/5/mainapp.txt").empty(); }));
+    ASSERT_TRUE(RunToHandOver());
+    EXPECT_TRUE(log.Contains("^^^timer up"));
+    EXPECT_TRUE(log.Contains("^^^DelayShow1-5:"));
+    EXPECT_TRUE(controller->isTimeUp);
+    EXPECT_FLOAT_EQ(slider->Value(), 0.8f);
+    EXPECT_EQ(Finish(), (StringMap{{"unzip", "success"},
+                                   {"time_spent", "0"},
+                                   {"api_network_status", "available"},
+                                   {"mainapptxt", "timeout"}}));
+    RunFor(2.0);
+    EXPECT_EQ(ReadFile(DataFolder() / "mainapp/ui.shell3d"), "ui v5") << "the update was cancelled";
+}
+
+TEST_F(LaunchControllerTest, TheTimerFiringDuringTheTweenTo06TakesOverTheLaunch) {
+    Install("mainapp", kV5);
+    Publish("mainapp", 5, kV5);
+    Launch(0, 5);
+    RunToNetworkCheck();
+    AnswerNetwork();
+    ASSERT_TRUE(RunUntil([this] { return log.Contains("MainAppLauch 更新完成"); }));
+    Frame(6.0); // the budget ends before the 0.1-second tween to 0.6 does
+    ASSERT_TRUE(RunToHandOver());
+    EXPECT_TRUE(log.Contains("^^^timer up"));
+    EXPECT_TRUE(log.Contains("^^^DelayShow1-5:")) << "the timer's path started the script host";
+    EXPECT_FLOAT_EQ(slider->Value(), 0.8f);
+    EXPECT_EQ(Finish(), (StringMap{{"unzip", "success"},
+                                   {"time_spent", "0"},
+                                   {"api_network_status", "available"},
+                                   {"mainapptxt", "success"},
+                                   {"need_update", "yes"},
+                                   {"update_status", "timeout"}}));
+}
+
+TEST_F(LaunchControllerTest, WithoutANetworkAnswerTheTimerEndsTheWaitAndALateAnswerDoesNothing) {
+    Launch(0, 2);
+    RunToNetworkCheck();
+    Frames(150);
+    ASSERT_TRUE(RunToHandOver());
+    EXPECT_TRUE(log.Contains("^^^timer up"));
+    AnswerNetwork();
+    Frames(10);
+    EXPECT_FALSE(log.Contains("Network is OK"));
+    EXPECT_TRUE(Requested("mainapp").empty());
+    EXPECT_EQ(Finish(), (StringMap{{"unzip", "success"},
+                                   {"time_spent", "0"},
+                                   {"api_network_status", "available"},
+                                   {"mainapptxt", "timeout"}}));
+}
+
+struct ArtworkCase {
+    const char* name;
+    SystemLanguage language;
+    int width, height;
+    bool chineseBar;
+    Vector2 reference;
+};
+
+class BarArtworkTest : public LaunchControllerTest, public ::testing::WithParamInterface<ArtworkCase> {};
+
+TEST_P(BarArtworkTest, FollowsTheLanguageAndTheScreenShape) {
+    Device::SetLanguage(GetParam().language);
+    Device::SetScreenSize(GetParam().width, GetParam().height);
+    Launch(0, 0);
+    Frames(2);
+    EXPECT_EQ(loading1->ActiveSelf(), !GetParam().chineseBar);
+    EXPECT_EQ(loading2->ActiveSelf(), GetParam().chineseBar);
+    EXPECT_EQ(scaler->referenceResolution, GetParam().reference);
+    EXPECT_TRUE(log.Contains(std::string("ZRB>>>TestGetLocalization: Language = ") +
+                             SystemLanguageName(GetParam().language)));
+    EXPECT_TRUE(barGroup->gameObject().ActiveSelf());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BarArtworkTest,
+    ::testing::Values(
+        ArtworkCase{"traditionalChineseTall",
+                    SystemLanguage::ChineseTraditional,
+                    1080,
+                    2160,
+                    true,
+                    {720.0f, 1280.0f}},
+        ArtworkCase{
+            "simplifiedChinese", SystemLanguage::ChineseSimplified, 1080, 1920, true, {800.0f, 600.0f}},
+        ArtworkCase{"japaneseAtExactly195", SystemLanguage::Japanese, 1080, 2106, false, {800.0f, 600.0f}},
+        ArtworkCase{"englishLandscape", SystemLanguage::English, 1920, 1080, false, {800.0f, 600.0f}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace shelltest

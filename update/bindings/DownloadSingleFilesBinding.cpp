@@ -1,0 +1,103 @@
+// DownloadSingleFiles: Instance, IsInited, maxLoadingCount, debug, LoadGroup (a table of jobs; the
+// callbacks get that table, and the progress callback the fraction too), LoadAsset, StopLoadAsset,
+// DisposeAll. DownloadSingleFiles.Asset(webUrl, localFile): a job, with WebUrl and LocalFile; a
+// script's job is a scene-independent object that lives as long as the world.
+#include "engine/core/World.h"
+#include "engine/script/ClassBuilder.h"
+#include "update/DownloadSingleFiles.h"
+#include "update/bindings/UpdateBindings.h"
+
+#include <lua.hpp>
+
+namespace shell {
+
+// The script's view of one job: an object that scripts can hold and compare, sharing the job.
+class DownloadAssetObject final : public engine::Object {
+    SHELL_OBJECT(DownloadAssetObject, engine::Object)
+public:
+    DownloadSingleFiles::AssetPtr job = std::make_shared<DownloadSingleFiles::Asset>();
+};
+
+SHELL_DEFINE_TYPE_NAMED(DownloadAssetObject, "DownloadSingleFiles.Asset") {}
+
+namespace {
+
+using Jobs = std::vector<DownloadAssetObject*>;
+using Handles = std::vector<engine::Handle<DownloadAssetObject>>;
+
+// The objects of a group as the script gave them (nil for one destroyed since).
+Jobs Live(const Handles& handles) {
+    Jobs jobs;
+    for (const auto& handle : handles)
+        jobs.push_back(handle.Get());
+    return jobs;
+}
+
+DownloadSingleFiles::AssetPtr JobOf(DownloadAssetObject* object) {
+    return object ? object->job : nullptr;
+}
+
+void OpenAsset(engine::script::Bindings& bindings) {
+    using A = DownloadAssetObject;
+    bindings.Class<A>("DownloadSingleFiles", "Asset")
+        .Constructor([](std::string webUrl, std::string localFile) {
+            A* object = engine::World::Current().Create<A>();
+            object->job->webUrl = std::move(webUrl);
+            object->job->localFile = std::move(localFile);
+            return object;
+        })
+        .Property(
+            "WebUrl", [](A& a) { return a.job->webUrl; },
+            [](A& a, std::string url) { a.job->webUrl = std::move(url); })
+        .Property(
+            "LocalFile", [](A& a) { return a.job->localFile; },
+            [](A& a, std::string file) { a.job->localFile = std::move(file); });
+}
+
+void OpenQueue(engine::script::Bindings& bindings) {
+    using Q = DownloadSingleFiles;
+    bindings.Class<Q>("")
+        .StaticProperty("Instance", [] { return Q::Instance(); })
+        .StaticProperty("IsInited", [] { return Q::IsInited(); })
+        .Field("maxLoadingCount", &Q::maxLoadingCount)
+        .Field("debug", &Q::debug)
+        .Method("LoadGroup",
+                [](Q& q, Jobs group, std::function<void(Jobs)> onLoaded,
+                   std::function<void(Jobs)> onLoadFailed, std::function<void(Jobs, float)> onProgress) {
+                    Handles handles(group.begin(), group.end());
+                    Q::AssetGroup jobs;
+                    for (DownloadAssetObject* object : group)
+                        if (object)
+                            jobs.push_back(object->job);
+                    q.LoadGroup(
+                        jobs,
+                        onLoaded ? Q::GroupCallback(
+                                       [onLoaded, handles](const Q::AssetGroup&) { onLoaded(Live(handles)); })
+                                 : nullptr,
+                        onLoadFailed ? Q::GroupCallback([onLoadFailed, handles](const Q::AssetGroup&) {
+                            onLoadFailed(Live(handles));
+                        })
+                                     : nullptr,
+                        onProgress
+                            ? Q::GroupProgress([onProgress, handles](const Q::AssetGroup&, float fraction) {
+                                  onProgress(Live(handles), fraction);
+                              })
+                            : nullptr);
+                })
+        .Method("LoadAsset", [](Q& q, DownloadAssetObject* asset) { q.LoadAsset(JobOf(asset)); })
+        .Method("StopLoadAsset",
+                [](Q& q, DownloadAssetObject* asset) {
+                    if (auto job = JobOf(asset))
+                        q.StopLoadAsset(job);
+                })
+        .Method("DisposeAll", &Q::DisposeAll);
+}
+
+} // namespace
+
+void OpenDownloadSingleFilesBinding(engine::script::Bindings& bindings) {
+    OpenQueue(bindings);
+    OpenAsset(bindings);
+}
+
+} // namespace shell
