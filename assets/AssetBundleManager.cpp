@@ -19,8 +19,8 @@ SHELL_DEFINE_TYPE(AssetBundleManager) {
 }
 
 AssetBundleManager::AssetBundleManager()
-    : m_CurrentCount([this](int count) {
-          if (debug)
+    : m_CurrentCount([this](int count, bool rose) {
+          if (debug && !rose) // the count is logged as a load ends
               engine::Log::Info("AssetBundleManager>>>>> Load CurrentCount :" + std::to_string(count));
       }) {}
 

@@ -4,6 +4,7 @@
 
 #include "engine/bundle/DownloadHandlerAudioClip.h"
 #include "engine/core/World.h"
+#include "engine/log/Log.h"
 #include "engine/net/DownloadHandlerBuffer.h"
 #include "engine/net/WebRequest.h"
 #include "engine/render/Texture2D.h"
@@ -11,8 +12,12 @@
 namespace shell {
 
 std::optional<Fetched> ReadForms(const std::array<FileForm, 2>& forms) {
-    for (const FileForm& form : forms)
-        if (auto bytes = ReadLocation(form.location)) {
+    for (const FileForm& form : forms) {
+        std::string error;
+        auto bytes = ReadLocation(form.location, &error);
+        if (!error.empty())
+            engine::Log::Error("ResManager>>>>> " + form.location + ": " + error);
+        if (bytes) {
             Fetched fetched;
             fetched.ok = true;
             fetched.bytes = std::move(*bytes);
@@ -20,6 +25,7 @@ std::optional<Fetched> ReadForms(const std::array<FileForm, 2>& forms) {
             fetched.location = form.location;
             return fetched;
         }
+    }
     return std::nullopt;
 }
 

@@ -30,7 +30,8 @@ struct Fetched {
     std::string error;                      // the last request's error when !ok
 };
 
-// The first form that reads from disk, in order; nothing when neither does.
+// The first form that reads from disk, in order; nothing when neither does. A form too large to read
+// logs an error line and counts as unreadable.
 std::optional<Fetched> ReadForms(const std::array<FileForm, 2>& forms);
 
 // Fetches the forms one after the other by web request until one succeeds. With an audio clip name

@@ -3,7 +3,8 @@
 
 namespace shell {
 
-LoadCounter::LoadCounter(std::function<void(int)> onChange) : m_state(std::make_shared<LoadCounterState>()) {
+LoadCounter::LoadCounter(std::function<void(int, bool)> onChange)
+    : m_state(std::make_shared<LoadCounterState>()) {
     m_state->onChange = std::move(onChange);
 }
 
@@ -15,7 +16,7 @@ void LoadCounter::Reset() {
 LoadCounter::Slot::Slot(LoadCounter& counter) : m_state(counter.m_state), m_generation(m_state->generation) {
     ++m_state->count;
     if (m_state->onChange)
-        m_state->onChange(m_state->count);
+        m_state->onChange(m_state->count, true);
 }
 
 LoadCounter::Slot::~Slot() {
@@ -23,7 +24,7 @@ LoadCounter::Slot::~Slot() {
         return;
     --m_state->count;
     if (m_state->onChange)
-        m_state->onChange(m_state->count);
+        m_state->onChange(m_state->count, false);
 }
 
 } // namespace shell

@@ -13,13 +13,14 @@ namespace shell {
 struct LoadCounterState {
     int count = 0;
     uint64_t generation = 0;
-    std::function<void(int)> onChange;
+    std::function<void(int count, bool rose)> onChange;
 };
 
 class LoadCounter {
 public:
-    // onChange(count) after every change made by a slot (the managers log it).
-    explicit LoadCounter(std::function<void(int)> onChange = {});
+    // onChange(count, rose) after every change made by a slot: rose when a slot was taken, false when
+    // one was given back (the managers log it).
+    explicit LoadCounter(std::function<void(int count, bool rose)> onChange = {});
 
     int Count() const { return m_state->count; }
     void Reset();

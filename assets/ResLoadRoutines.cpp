@@ -117,9 +117,11 @@ engine::Routine ResManager::LoadFromLocation(engine::Handle<ResAsset> asset, Ass
     std::string key = asset->Key();
     std::string location = GetPath(*asset) + asset->url;
     bool image = asset->type == AssetType::Sprite || asset->type == AssetType::Texture2D;
-    auto forms = FileForms(location, image && priorityLoadEncrypted);
+    // Every type tries the two names in the flag's order but a sheet, whose XML comes plain first;
+    // only images are reversed.
+    auto forms = FileForms(location, asset->type != AssetType::Sprites && priorityLoadEncrypted);
     if (!image)
-        forms[0].reversed = forms[1].reversed = false; // texts and bytes are never reversed
+        forms[0].reversed = forms[1].reversed = false;
     if (debug)
         engine::Log::Info(std::string("ResManager>>>>> Load Start :") + asset->pathName() + "->" +
                           asset->url);

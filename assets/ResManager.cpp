@@ -24,7 +24,7 @@ SHELL_DEFINE_TYPE(ResManager) {
 }
 
 ResManager::ResManager()
-    : m_CurrentCount([this](int count) {
+    : m_CurrentCount([this](int count, bool) {
           if (debug)
               engine::Log::Info("ResManager>>>>> Load CurrentCount :" + std::to_string(count));
       }) {}

@@ -144,8 +144,8 @@ BENCHMARK(BM_LoadUnloadScene)->Apply(Sizes);
 int main(int argc, char** argv) {
     Log::SetSinkLevel(LogType::Warning);
     return RunWithRatios(argc, argv, [](const RatioReporter& r) {
-        std::printf(
-            "Per-object cost at 100k against 1k (goal: 1.5x or less; 1k time is for 100x fewer objects):\n");
+        std::printf("\nPer-object cost at 100k against 1k (goal: 1.5x or less; 1k time is for 100x fewer "
+                    "objects):\n");
         for (const char* name : {"BM_CreateRoots", "BM_DestroyRoots", "BM_DestroyChildren",
                                  "BM_AddRemoveRenderers", "BM_LoadUnloadScene"}) {
             const std::string base = name;

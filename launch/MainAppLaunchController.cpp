@@ -163,8 +163,8 @@ void MainAppLaunchController::InitLoad() {
 }
 
 void MainAppLaunchController::NetworkAnswered() {
-    // One answer counts, and none after the script host's start began.
-    if (m_networkAnswered || m_luaStarting)
+    // One answer counts, and none once the budget ran out or the script host's start began.
+    if (m_networkAnswered || isTimeUp || m_luaStarting)
         return;
     m_networkAnswered = true;
     engine::Log::Info("Network is OK");

@@ -88,6 +88,8 @@ RuntimePermissionScript* PluginManager::permissiom() {
 void PluginManager::NotifyShellIsReady() {
     try {
         adsPlugin();
+        if (!NativeBridge::IsInstalled()) // no native SDK to tell (off a device)
+            throw NativeError("no native SDK");
         AndroidHelper::CallManager("com.common.android.utils.ZetSDK", "shellIsReady", NativeType::Void);
     } catch (const std::exception&) {
         engine::Log::Info("Something is wrong while atempt to notify shell is ready ");

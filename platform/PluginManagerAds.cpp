@@ -12,6 +12,8 @@
 #include "platform/PluginManager.h"
 #include "platform/PluginMessages.h"
 
+#include <thread>
+
 namespace shell {
 
 namespace {
@@ -26,13 +28,28 @@ bool IsFullScreen(int32_t kind) {
     return kind >= kInterstitial && kind <= kRewarded;
 }
 
-// Runs a handler call; an exception is logged after the prefix and the flow goes on.
-template <class F> void Guarded(const char* prefix, F&& call) {
+// Runs a handler call; a failure is logged after the prefix and the flow goes on. False when it
+// failed. A script handler's error does not propagate (the script host logs it as an exception), so an
+// exception logged on this thread during the call counts as the handler's failure too.
+template <class F> bool Guarded(const char* prefix, F&& call) {
+    std::string failure;
+    int listener =
+        engine::Log::AddListener([&failure, thread = std::this_thread::get_id()](
+                                     const std::string& message, const std::string&, engine::LogType type) {
+            // The thread test comes first: only this thread's listener call may touch `failure`.
+            if (std::this_thread::get_id() == thread && type == engine::LogType::Exception && failure.empty())
+                failure = message.empty() ? "exception" : message;
+        });
     try {
         call();
     } catch (const std::exception& e) {
-        engine::Log::Error(std::string(prefix) + e.what());
+        failure = e.what();
     }
+    engine::Log::RemoveListener(listener);
+    if (failure.empty())
+        return true;
+    engine::Log::Error(std::string(prefix) + failure);
+    return false;
 }
 
 using Status = PluginManager::RequestRewardAdStatus;
@@ -64,8 +81,11 @@ void PluginManager::RegisterAdMessages() {
                 action(ad, text);
         });
     };
-    on("OnAdsLoaded",
-       [](const AdClass&, const std::string& p) { engine::Log::Info("PluginManager>>OnAdsLoaded: " + p); });
+    // Loaded and clicked ads only log or are ignored: their payload is not read.
+    RegisterMessageHandler("OnAdsLoaded", [](const std::any& p) {
+        engine::Log::Info("PluginManager>>OnAdsLoaded: " + PayloadText(p));
+    });
+    RegisterMessageHandler("OnAdsClicked", [](const std::any&) {});
     on("OnAdsExpanded", [this](const AdClass& ad, const std::string&) { OnAdsExpanded(ad); });
     on("OnAdsWillCollapse", [this](const AdClass& ad, const std::string& p) {
         engine::Log::Info("PluginManager>>OnAdsWillCollapse: " + p);
@@ -74,7 +94,6 @@ void PluginManager::RegisterAdMessages() {
     });
     on("OnAdsCollapsed", [this](const AdClass& ad, const std::string& p) { OnAdsCollapsed(ad, p); });
     on("OnAdsFailed", [this](const AdClass& ad, const std::string& p) { OnAdsFailed(ad, p); });
-    on("OnAdsClicked", [](const AdClass&, const std::string&) {});
     RegisterMessageHandler("OnRewarded", [this](const std::any& p) { OnRewarded(PayloadText(p)); });
 }
 
@@ -208,18 +227,18 @@ void PluginManager::OnAdsExpanded(const AdClass& ad) {
             engine::AudioListener::SetPaused(true);
     }
     m_adsShowedKV[kind] = true;
-    Guarded("PluginManager>>OnAdsShowHandler 处理有异常:", [&] {
-        OnAdsShowHandler.Invoke(kind);
-        OnAdsShowWithAdIdHandler.Invoke(kind, ad.ad_id);
-    });
+    const char* prefix = "PluginManager>>OnAdsShowHandler 处理有异常:";
+    if (Guarded(prefix, [&] { OnAdsShowHandler.Invoke(kind); }))
+        Guarded(prefix, [&] { OnAdsShowWithAdIdHandler.Invoke(kind, ad.ad_id); });
 }
 
 void PluginManager::GrantReward(const std::string& item, int32_t amount, bool skipped) {
-    Guarded("PluginManager>>OnAdsRewardHandler 处理中有异常:", [&] {
-        if (OnAdsRewardAction)
-            OnAdsRewardAction(item, amount, skipped);
-        OnAdsRewardHandler.Invoke(item, amount, skipped);
-    });
+    const char* prefix = "PluginManager>>OnAdsRewardHandler 处理中有异常:";
+    if (Guarded(prefix, [&] {
+            if (OnAdsRewardAction)
+                OnAdsRewardAction(item, amount, skipped);
+        }))
+        Guarded(prefix, [&] { OnAdsRewardHandler.Invoke(item, amount, skipped); });
 }
 
 void PluginManager::OnAdsCollapsed(const AdClass& ad, const std::string& payload) {

@@ -8,6 +8,7 @@
 #include "platform/PluginManager.h"
 #include "platform/PluginMessages.h"
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -93,10 +94,15 @@ std::string CollapseDoubleSlashes(std::string path) {
 
 // The decoded picture (the decoder's success is not looked at), or null when the file cannot be read.
 engine::Texture2D* ReadPicture(const std::string& path) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) // opens on some systems, but cannot be read
+        return nullptr;
     std::ifstream in(path, std::ios::binary);
     if (!in)
         return nullptr;
     std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad())
+        return nullptr;
     auto* texture =
         engine::World::Current().Create<engine::Texture2D>(2, 2, engine::TextureFormat::ARGB32, false);
     texture->LoadImage(bytes);

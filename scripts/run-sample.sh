@@ -1,8 +1,67 @@
 #!/usr/bin/env bash
-# Sets up the machine, builds the release player and runs the sample app headless for a few seconds.
+# The sample app's scripted run: sets the machine up and builds the player, the dev resource server
+# and the sample (app package and CDN tree), serves the CDN tree on a loopback port, runs the sample
+# on the simulated Android device headless and strict, then prints a summary and stops the server.
+# Output (OUT, default build/<preset>/sample-run): screens/ (one screenshot a second), analytics.jsonl
+# (the simulator's call and event log of this run), player.log; data/ and cache/ stay between runs,
+# so a second run starts from the installed state. Extra arguments go to shellplay.
+# Environment: PRESET (default release), BUILD_DIR (default build/$PRESET), OUT, SECONDS_TO_RUN (6).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+PRESET=${PRESET:-release}
+BUILD=${BUILD_DIR:-build/$PRESET}
+OUT=${OUT:-$BUILD/sample-run}
+RUN_SECONDS=${SECONDS_TO_RUN:-6}
+
 ./scripts/setup.sh
-cmake --preset release >/dev/null
-cmake --build --preset release
-exec build/release/tools/shellplay/shellplay build/release/sample/app --seconds "${SECONDS_TO_RUN:-3}" "$@"
+cmake --preset "$PRESET" -B "$BUILD" >/dev/null
+cmake --build "$BUILD" --target shellplay shellcdn sample_app sample_lua sample_builtin sample_cdn
+
+mkdir -p "$OUT/data" "$OUT/cache"
+OUT=$(cd "$OUT" && pwd) # the player's folders as absolute paths
+rm -rf "$OUT/screens"
+mkdir -p "$OUT/screens"
+CALLS="$OUT/cache/android-sim-calls.jsonl"
+rm -f "$CALLS"
+
+# The server names its port on its first line.
+"$BUILD/tools/shellcdn/shellcdn" "$BUILD/sample/cdn" --port 0 >"$OUT/cdn.log" 2>&1 &
+CDN_PID=$!
+trap 'kill "$CDN_PID" 2>/dev/null || true; wait "$CDN_PID" 2>/dev/null || true' EXIT
+URL=""
+for _ in $(seq 1 100); do
+  URL=$(grep -o 'http://127\.0\.0\.1:[0-9]*/' "$OUT/cdn.log" | head -n 1 || true)
+  [ -n "$URL" ] && break
+  kill -0 "$CDN_PID" 2>/dev/null || break
+  sleep 0.1
+done
+if [ -z "$URL" ]; then
+  echo "run-sample: the resource server did not start:" >&2
+  cat "$OUT/cdn.log" >&2
+  exit 1
+fi
+
+status=0
+"$BUILD/tools/shellplay/shellplay" "$BUILD/sample/app" --device android-sim \
+  --profile sample/devices/android-sim.json --cdn "$URL" --data "$OUT/data" --cache "$OUT/cache" \
+  --seconds "$RUN_SECONDS" --strict --screenshot-every 1 --out "$OUT/screens" "$@" \
+  >"$OUT/player.log" 2>&1 || status=$?
+[ -f "$CALLS" ] && cp "$CALLS" "$OUT/analytics.jsonl"
+
+events() { grep -o "{\"event\":\"$1\"[^}]*}*" "$OUT/analytics.jsonl" 2>/dev/null || true; }
+echo "== launch timeline"
+grep -E '^(CopyFile:|======Enter Game|\[Warning\] Copy Sub Finish|\^\^\^|Network is OK|CheckURL:|MainAppLauch|Main: the script host)' \
+  "$OUT/player.log" || true
+echo "== update"
+for name in unzip_finish update_start update_completed update_fail; do events "$name"; done
+echo "files fetched from the server: $(grep -c 'DownloadSingleFiles>> success' "$OUT/player.log" || true)"
+echo "== resource_loading_finish"
+events resource_loading_finish
+echo "== written"
+echo "$OUT/screens: $(find "$OUT/screens" -name '*.png' | wc -l) screenshots"
+echo "$OUT/analytics.jsonl, $OUT/player.log; data in $OUT/data"
+if [ "$status" -ne 0 ]; then
+  echo "run-sample: the player failed (exit $status):" >&2
+  tail -n 20 "$OUT/player.log" >&2
+fi
+exit "$status"

@@ -85,7 +85,8 @@ void OnUnhandled(Report::Sink& sink, const std::string& message, const std::stri
         t_hasLastLogged = false;
         return;
     }
-    OnLog(sink, message, trace, engine::LogType::Exception);
+    // Not marked as logged: the same exception raised again must be reported again.
+    sink.Forward(message, trace);
 }
 
 } // namespace

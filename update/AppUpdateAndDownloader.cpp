@@ -120,8 +120,10 @@ void AppUpdateAndDownloader::InitGame() {
     engine::StartRoutine(*this, OnExtractResource());
 }
 
-engine::Routine AppUpdateAndDownloader::ExtractBuiltIn(std::string package, std::function<void()> afterCopy) {
+engine::Routine AppUpdateAndDownloader::ExtractBuiltIn(std::string package, bool announce) {
     const std::string data = DataFolder();
+    if (announce)
+        engine::Log::Info("start copy sub app");
     fileops::Remove(data + package);
     // On Android the package lies inside the app package and is copied out first; elsewhere it is
     // a plain file, extracted where it is (the copy would only be deleted again).
@@ -129,12 +131,12 @@ engine::Routine AppUpdateAndDownloader::ExtractBuiltIn(std::string package, std:
     const std::string source = StreamingAssets() + package;
     const std::string archive = copyOut ? data + package : source;
     if (copyOut) {
+        if (announce)
+            engine::Log::Info("start copy sub app" + source);
         engine::Routine copy = CopyFile(source, archive);
         co_await std::move(copy);
     }
     co_await engine::WaitForEndOfFrame();
-    if (afterCopy)
-        afterCopy();
     if (fileops::Exists(archive)) {
         ZipUtility::UnzipFile(archive, engine::AppFolders::PersistentDataPath());
         co_await engine::WaitForEndOfFrame();
@@ -164,7 +166,7 @@ engine::Routine AppUpdateAndDownloader::OnExtractResource() {
     }
     for (const char* name : {"lua.zip", "mainapp.zip", "mainappraw.zip"}) {
         const std::string package = name;
-        engine::Routine extract = ExtractBuiltIn(package, nullptr);
+        engine::Routine extract = ExtractBuiltIn(package, false);
         co_await std::move(extract);
     }
     engine::AtomicFile::WriteText(data + "mainapp.txt", *list);

@@ -93,7 +93,9 @@ private:
     engine::Routine ExtractSubApps();
     engine::Routine UpdateRoutine(std::string app);
     engine::Routine DownloadNextAppZip();
-    engine::Routine ExtractBuiltIn(std::string package, std::function<void()> afterCopy);
+    // Copies a built-in package out (Android), extracts it into the data folder and deletes the copy;
+    // a sub-app's package is announced in the log ("start copy sub app").
+    engine::Routine ExtractBuiltIn(std::string package, bool announce);
     // Hands the changed files to the single-file queue and settles the outcome.
     void StartFileUpdate(const std::string& app, const std::string& newList,
                          std::vector<std::pair<std::string, std::string>> jobs,

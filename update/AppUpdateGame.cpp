@@ -61,8 +61,7 @@ engine::Routine AppUpdateAndDownloader::ExtractSubApps() {
         const char* packages[] = {"lua.zip", ".zip", "raw.zip"};
         for (int j = 0; j < 3; ++j) {
             const std::string package = app + packages[j];
-            std::function<void()> announce = [] { engine::Log::Info("start copy sub app"); };
-            engine::Routine extract = ExtractBuiltIn(package, announce);
+            engine::Routine extract = ExtractBuiltIn(package, true);
             co_await std::move(extract);
             if (OnProgress)
                 OnProgress(static_cast<float>(i) / static_cast<float>(n) +
@@ -130,6 +129,10 @@ engine::Routine AppUpdateAndDownloader::UpdateRoutine(std::string app) {
                 continue;
             }
         }
+        // The queue keeps a file that already exists, so a side file left by an earlier run that is
+        // not this file goes first; the fetched body then takes its place.
+        if (fileops::Exists(side) && fileops::Md5(side) != line.md5)
+            fileops::Remove(side);
         jobs.emplace_back(
             m_server._currUrls.url +
                 EncodeURL(root + line.name + ServerLayout::Query(m_server._currUrls.suffix, line.md5)),

@@ -1,7 +1,7 @@
-// AudioManager: Instance, volume, bgMusicVolume, BgmAudioSource, both forms of PlaySoundEffect,
-// PlayMusic and PlayBgMusic (by path or by clip, trailing arguments optional), StopSoundEffect,
-// StopMusicByGUID, StopMusicByPath, GetMusicByGUID, GetMusicByPath, StopBgMusic, StopAll, the
-// reflected loadPath and searchPath, and the enum AudioManager.LoadPath.
+// AudioManager: Instance, volume (on the class and on the instance), bgMusicVolume, BgmAudioSource, both
+// forms of PlaySoundEffect, PlayMusic and PlayBgMusic (by path or by clip, trailing arguments optional),
+// StopSoundEffect, StopMusicByGUID, StopMusicByPath, GetMusicByGUID, GetMusicByPath, StopBgMusic, StopAll,
+// the reflected loadPath and searchPath, and the enum AudioManager.LoadPath.
 #include "assets/AudioManager.h"
 #include "assets/bindings/AssetsBindings.h"
 #include "engine/script/ClassBuilder.h"
@@ -56,6 +56,9 @@ void OpenAudioManagerBinding(engine::script::Bindings& bindings) {
     auto b = bindings.Class<Manager>("");
     b.StaticProperty("Instance", [] { return Manager::Instance(); })
         .StaticProperty("volume", &Manager::volume, &Manager::setVolume)
+        .Property(
+            "volume", [](Manager&) { return Manager::volume(); },
+            [](Manager&, float value) { Manager::setVolume(value); })
         .Property("bgMusicVolume", &Manager::bgMusicVolume, &Manager::setBgMusicVolume)
         .Property("BgmAudioSource", &Manager::BgmAudioSource)
         .Enum<Manager::LoadPath>("LoadPath", {{"Resources", Manager::LoadPath::Resources},

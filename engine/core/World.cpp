@@ -277,11 +277,15 @@ void World::ScheduleStart(Component& c) {
 }
 
 void World::Guard(const char* callback, const Object* target, const std::function<void()>& fn) {
+    // The callback may destroy its own target before it throws: the report reads the target only
+    // through a handle, and its type from before the call.
+    const HandleBase alive(target);
+    const TypeInfo* type = target ? &target->Type() : nullptr;
     try {
         fn();
     } catch (const std::exception& e) {
-        std::string where = target ? target->Type().name + "." + callback : callback;
-        if (auto* c = dynamic_cast<const Component*>(target); c && c->m_gameObject)
+        std::string where = type ? type->name + "." + callback : callback;
+        if (auto* c = dynamic_cast<const Component*>(alive.GetObject()); c && c->m_gameObject)
             where += " (object '" + c->m_gameObject->Name() + "')";
         // The message names the exception's type with dots, as "std.runtime_error: text", so that
         // the first ":" still ends the name; the engine's own errors (script errors, destroyed

@@ -4,11 +4,20 @@
 #include "engine/log/Log.h"
 #include "engine/net/CurlTransfer.h"
 
+#include <algorithm>
+#include <limits>
 #include <mutex>
 
 namespace engine {
+namespace {
 
-CurlMulti::CurlMulti() {
+// Half a frame at 60 frames per second: the rest of the frame keeps its time, and a transfer still
+// moves at the speed of whatever consumes its body for most of each frame.
+constexpr std::chrono::microseconds kDefaultPollTime{8000};
+
+} // namespace
+
+CurlMulti::CurlMulti() : m_budgetBytes(std::numeric_limits<size_t>::max()), m_budgetTime(kDefaultPollTime) {
     static std::once_flag initialised;
     std::call_once(initialised, [] {
         if (curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK)
@@ -38,13 +47,40 @@ bool CurlMulti::Add(CURL* easy, std::string& error) {
 }
 
 void CurlMulti::Remove(CURL* easy) {
+    std::erase(m_paused, easy);
     if (m_multi)
         curl_multi_remove_handle(m_multi, easy);
+}
+
+bool CurlMulti::TakeBody(CURL* easy, size_t length) {
+    if (m_takenBytes >= m_budgetBytes || std::chrono::steady_clock::now() - m_pollStart >= m_budgetTime) {
+        if (std::find(m_paused.begin(), m_paused.end(), easy) == m_paused.end())
+            m_paused.push_back(easy);
+        return false;
+    }
+    m_takenBytes += length;
+    return true;
+}
+
+void CurlMulti::SetPollBudget(size_t bytes, std::chrono::microseconds time) {
+    m_budgetBytes = std::max<size_t>(bytes, 1);
+    m_budgetTime = std::max(time, std::chrono::microseconds(1));
+}
+
+void CurlMulti::ResumePaused() {
+    // A resume hands the held bytes to the transfer at once; past the budget it pauses again.
+    std::vector<CURL*> paused;
+    paused.swap(m_paused);
+    for (CURL* easy : paused)
+        curl_easy_pause(easy, CURLPAUSE_CONT);
 }
 
 void CurlMulti::Perform() {
     if (!m_multi)
         return;
+    m_pollStart = std::chrono::steady_clock::now();
+    m_takenBytes = 0;
+    ResumePaused();
     int running = 0;
     const CURLMcode code = curl_multi_perform(m_multi, &running);
     if (code != CURLM_OK && !m_reportedFailure) {

@@ -176,8 +176,10 @@ size_t CurlTransfer::OnBody(char* data, size_t size, size_t count, void* self) {
     const size_t length = size * count;
     if (length == 0)
         return 0;
-    const bool accepted = static_cast<CurlTransfer*>(self)->Request().ReceiveBody(
-        reinterpret_cast<const uint8_t*>(data), length);
+    auto* transfer = static_cast<CurlTransfer*>(self);
+    if (!transfer->System()->Curl().TakeBody(transfer->m_easy, length))
+        return CURL_WRITEFUNC_PAUSE; // libcurl keeps these bytes and hands them again on resume
+    const bool accepted = transfer->Request().ReceiveBody(reinterpret_cast<const uint8_t*>(data), length);
     return accepted ? length : 0; // a short count makes libcurl stop with CURLE_WRITE_ERROR
 }
 

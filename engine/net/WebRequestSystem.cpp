@@ -37,6 +37,10 @@ void WebRequestSystem::Poll() {
     }
 }
 
+void WebRequestSystem::SetPollBudget(size_t bytes, std::chrono::microseconds time) {
+    m_curl->SetPollBudget(bytes, time);
+}
+
 void WebRequestSystem::Attach(Transfer* transfer) {
     m_transfers.push_back(transfer);
 }

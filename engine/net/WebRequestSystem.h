@@ -1,8 +1,10 @@
 // The engine's web request system: one libcurl multi handle that carries every http and https
 // transfer, and the list of transfers in flight. The main loop calls Poll() once per frame; it never
-// waits. The first system created becomes Current(), where SendWebRequest() registers. Main thread only.
+// waits, and each poll takes in a bounded amount of response data. The first system created becomes
+// Current(), where SendWebRequest() registers. Main thread only.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <memory>
 #include <vector>
@@ -24,6 +26,9 @@ public:
 
     // Moves every transfer on as far as it can go without blocking and finishes those that ended.
     void Poll();
+    // Bounds the body bytes and the time one Poll() spends taking in responses, across transfers
+    // (default: no byte bound, 8 ms); transfers past it wait, paused, for the next poll.
+    void SetPollBudget(size_t bytes, std::chrono::microseconds time);
     // Transfers in flight.
     size_t ActiveCount() const { return m_transfers.size(); }
 

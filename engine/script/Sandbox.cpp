@@ -109,10 +109,17 @@ int GuardedNative(lua_State* L) {
     return lua_gettop(L);
 }
 
+// library: a global library table, or null for a global function.
 void Guard(lua_State* L, const char* library, const char* name) {
-    lua_getfield(L, LUA_GLOBALSINDEX, library);
+    if (library)
+        lua_getfield(L, LUA_GLOBALSINDEX, library);
+    else
+        lua_pushvalue(L, LUA_GLOBALSINDEX);
     lua_getfield(L, -1, name);
-    lua_pushfstring(L, "%s.%s", library, name);
+    if (library)
+        lua_pushfstring(L, "%s.%s", library, name);
+    else
+        lua_pushstring(L, name);
     lua_pushcclosure(L, GuardedNative, 2);
     lua_setfield(L, -2, name);
     lua_pop(L, 1);
@@ -126,27 +133,6 @@ int GuardedWrap(lua_State* L) {
     lua_pushliteral(L, "a coroutine.wrap function");
     lua_pushcclosure(L, GuardedNative, 2);
     return 1;
-}
-
-// pcall and xpcall that pass a watchdog stop on: a script cannot catch its way past the limit.
-int PassStopOn(lua_State* L) {
-    int top = lua_gettop(L);
-    lua_pushvalue(L, lua_upvalueindex(1));
-    lua_insert(L, 1);
-    lua_call(L, top, LUA_MULTRET);
-    if (CoreOf(L).watchdogTripped && lua_type(L, 1) == LUA_TBOOLEAN && !lua_toboolean(L, 1)) {
-        lua_pushvalue(L, 2);
-        lua_error(L);
-    }
-    return lua_gettop(L);
-}
-
-void WrapProtectedCalls(lua_State* L) {
-    for (const char* name : {"pcall", "xpcall"}) {
-        lua_getfield(L, LUA_GLOBALSINDEX, name);
-        lua_pushcclosure(L, PassStopOn, 1);
-        lua_setfield(L, LUA_GLOBALSINDEX, name);
-    }
 }
 
 // jit.on while the watchdog is on would let a loop run as machine code, which no hook interrupts.
@@ -167,7 +153,10 @@ void RestrictLibraries(lua_State* L) {
     Remove(L, "os", {"execute", "exit"});
     Remove(L, "io", {"popen"});
     WrapRep(L);
-    WrapProtectedCalls(L);
+    // pcall and xpcall under the guard: nested they grow the C stack too, and a watchdog stop passes
+    // through them (a script cannot catch its way past the limit).
+    Guard(L, nullptr, "pcall");
+    Guard(L, nullptr, "xpcall");
     Guard(L, "string", "gsub");
     Guard(L, "table", "sort");
     Guard(L, "coroutine", "resume");

@@ -4,6 +4,7 @@ namespace shell {
 
 void OpenLaunchBindings(engine::script::Bindings& bindings) {
     OpenGlobalManagersBinding(bindings);
+    OpenLaunchComponentsBinding(bindings);
 }
 
 } // namespace shell

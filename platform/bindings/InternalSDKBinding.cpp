@@ -12,6 +12,7 @@ void OpenInternalSDKBinding(engine::script::Bindings& bindings) {
     using S = InternalSDKManagerScript;
     using Text = std::string;
     bindings.Class<S>("")
+        .Constructor(&NewFacade<S>)
         .Method("saveToAlbum",
                 [](S& s, std::string_view bytes, int32_t length, Text dir) {
                     std::vector<uint8_t> data(bytes.begin(), bytes.end());

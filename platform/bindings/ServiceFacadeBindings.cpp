@@ -56,6 +56,7 @@ void OpenEnums(engine::script::Bindings& bindings) {
 void OpenAds(engine::script::Bindings& bindings) {
     using S = AdsManagerScript;
     bindings.Class<S>("")
+        .Constructor(&NewFacade<S>)
         .Method("SetGameObjectName", [](S& s, Text name) { s.SetGameObjectName(name); })
         .Method("ShowAd", [](S& s, int32_t adType) { return s.ShowAd(adType); })
         .Method("ShowAdWithInfo",
@@ -79,6 +80,7 @@ void OpenAds(engine::script::Bindings& bindings) {
 void OpenAnalytics(engine::script::Bindings& bindings) {
     using S = AnalyticsSDKScript;
     bindings.Class<S>("")
+        .Constructor(&NewFacade<S>)
         .Method("StartSession", [](S& s, int32_t types) { s.StartSession(types); })
         .Method("StartAllSessions", &S::StartAllSessions)
         .Method("EndSession", &S::EndSession)
@@ -101,11 +103,13 @@ std::vector<uint8_t> Bytes(std::string_view text) {
 
 void OpenSmallFacades(engine::script::Bindings& bindings) {
     bindings.Class<NewsBlastScript>("")
+        .Constructor(&NewFacade<NewsBlastScript>)
         .Method("SetGameObjectNameForNB",
                 [](NewsBlastScript& s, Text name) { s.SetGameObjectNameForNB(name); })
         .Method("StartNews", [](NewsBlastScript& s, bool debug) { s.StartNews(debug); })
         .Method("CancelShowNewsBlast", &NewsBlastScript::CancelShowNewsBlast);
     bindings.Class<RateToolScript>("")
+        .Constructor(&NewFacade<RateToolScript>)
         .Method("SetGameObjectNameForRT",
                 [](RateToolScript& s, Text name) { s.SetGameObjectNameForRT(name); })
         .Method("RateForID", [](RateToolScript& s, Text id, Text message) { s.RateForID(id, message); })
@@ -113,6 +117,7 @@ void OpenSmallFacades(engine::script::Bindings& bindings) {
         .Method("OpenUrl", [](RateToolScript& s, Text url) { s.OpenUrl(url); });
     using Share = ShareControllerScript;
     bindings.Class<Share>("")
+        .Constructor(&NewFacade<Share>)
         .Method("SetGameObjectNameForShare", [](Share& s, Text name) { s.SetGameObjectNameForShare(name); })
         .Method("ShareToAll", [](Share& s, Text message, Text path) { s.ShareToAll(message, path); })
         .Method("ShareToEmail", [](Share& s, Text subject, Text message,
@@ -126,6 +131,7 @@ void OpenSmallFacades(engine::script::Bindings& bindings) {
         });
     using Permission = RuntimePermissionScript;
     bindings.Class<Permission>("")
+        .Constructor(&NewFacade<Permission>)
         .StaticMethod("getInstance", [] { return Permission::getInstance(); })
         .Method("setGameObjectName", [](Permission& s, Text name) { s.setGameObjectName(name); })
         .Method("requestRuntimePermissions", [](Permission& s, int32_t code, int64_t permission) {

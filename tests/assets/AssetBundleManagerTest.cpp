@@ -105,6 +105,7 @@ TEST_F(AssetBundleManagerTest, DependenciesLoadFirstInManifestOrder) {
     EXPECT_EQ(Lines("AssetBundleManager>>>>> 加载Manifest成功 :"), Names{"subapp2/subapp2"});
     EXPECT_EQ(Lines("AssetBundleManager>>> 加载成功:"), Names{"subapp2/game.shell3d"});
     EXPECT_EQ(manager.CurrentCount(), 0);
+    EXPECT_EQ(Lines("AssetBundleManager>>>>> Load CurrentCount :"), Names{"0"}) << "logged as a load ends";
     // A bundle that is loaded is answered before LoadAsset returns.
     engine::AssetBundle* again = nullptr;
     manager.LoadAsset("subapp2/game.shell3d", [&](engine::AssetBundle* b) { again = b; });

@@ -170,6 +170,8 @@ TEST_F(AudioManagerTest, ScriptsPlayAndStop) {
     lua.Run("AudioManager.Instance:StopMusicByGUID(guid); AudioManager.volume = 0.5");
     EXPECT_EQ(manager->GetMusicByPath("sounds/song"), nullptr);
     EXPECT_EQ(engine::AudioListener::Volume(), 0.5f);
+    lua.Run("AudioManager.Instance.volume = AudioManager.Instance.volume / 2");
+    EXPECT_EQ(engine::AudioListener::Volume(), 0.25f);
     EXPECT_EQ(lua.Eval("AudioManager.LoadPath.StreamingAssets"), "1");
 }
 

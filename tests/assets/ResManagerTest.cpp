@@ -117,6 +117,28 @@ TEST_F(ResManagerTest, ImagesComeFromTheFirstLocationThatHoldsThemInEitherForm) 
     }
 }
 
+TEST_F(ResManagerTest, TextsAndBytesTryTheNamesInTheFlagsOrderAndAreNeverReversed) {
+    for (const std::filesystem::path& folder : {Streaming(), Persistent()}) {
+        Put(folder / "n/note", std::vector<uint8_t>{'p', 'l'});
+        Put(folder / "n/note.txt", std::vector<uint8_t>{'t', 'x'});
+    }
+    struct Case {
+        bool encryptedFirst;
+        const char* content;
+    };
+    for (Case c : {Case{false, "pl"}, Case{true, "tx"}}) {
+        SCOPED_TRACE(c.encryptedFirst);
+        manager.priorityLoadEncrypted = c.encryptedFirst;
+        ResAsset* text = NewResAsset("n/note", AssetType::Text, AssetPath::StreamingAssets);
+        ResAsset* bytes = NewResAsset("n/note", AssetType::Bytes, AssetPath::PersistentData);
+        ASSERT_EQ(Load(text).loaded, text);
+        ASSERT_EQ(Load(bytes).loaded, bytes);
+        EXPECT_EQ(text->text, c.content);
+        EXPECT_EQ(std::string(bytes->bytes.begin(), bytes->bytes.end()), c.content);
+        manager.DisposeAll(true);
+    }
+}
+
 TEST_F(ResManagerTest, BuiltInResourcesServeEachType) {
     Put(BuiltIn() / "ui/bg.png", PngBytes(10, 4));
     Put(BuiltIn() / "texts/hello.txt", std::string("hello"));

@@ -295,9 +295,9 @@ TEST_F(LaunchControllerTest, TheTimerFiringDuringTheTweenTo06TakesOverTheLaunch)
 TEST_F(LaunchControllerTest, WithoutANetworkAnswerTheTimerEndsTheWaitAndALateAnswerDoesNothing) {
     Launch(0, 2);
     RunToNetworkCheck();
-    Frames(150);
+    ASSERT_TRUE(RunUntil([this] { return log.Contains("^^^timer up"); }));
+    AnswerNetwork(); // during the tween to 0.8, before the script host's start
     ASSERT_TRUE(RunToHandOver());
-    EXPECT_TRUE(log.Contains("^^^timer up"));
     AnswerNetwork();
     Frames(10);
     EXPECT_FALSE(log.Contains("Network is OK"));

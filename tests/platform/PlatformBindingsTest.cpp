@@ -90,4 +90,68 @@ TEST_F(PlatformBindingsTest, RewardRequestsWithArgumentsThatDoNotFitRaiseTheScri
             << hidden;
 }
 
+TEST_F(PlatformBindingsTest, ScriptsCreateTheirOwnFacades) {
+    Run(R"(
+        local classes = {AdsManagerScript, AnalyticsSDKScript, InternalSDKManagerScript, ShareControllerScript,
+                         NewsBlastScript, RateToolScript, RuntimePermissionScript}
+        for i, class in ipairs(classes) do
+            assert(class() ~= nil and class.New() ~= nil, i)
+        end
+        assert(InternalSDKManagerScript():getAppStoreName() == 'AppStore')
+        assert(AnalyticsSDKScript.New():GetDebugMode() == true)
+        assert(AdsManagerScript():ShowAd(AdType.AdTypeInterstitialAds) == false)
+        assert(RuntimePermissionScript() ~= RuntimePermissionScript.getInstance())
+        assert(MoreGameManagerScript == nil)
+    )");
+    EXPECT_NE(Error("return InternalSDKManagerScript().RecordCustomException").find("does not exist"),
+              std::string::npos);
+}
+
+TEST_F(PlatformBindingsTest, SlotsEmptyAndListenersLeaveAsScriptsAsk) {
+    Run(R"(
+        local pm = PluginManager.Instance
+        saved, upgrades = 0, 0
+        local function onSaved() saved = saved + 1 end
+        pm.OnImageSaveSuccessed:AddListener(onSaved)
+        pm.OnUpgradeAction = function() upgrades = upgrades + 1 end
+    )");
+    world->PostMessage("[PluginManager]", "OnSaveImageSuccessed", "saved successfully");
+    world->PostMessage("[PluginManager]", "OnNeedUpgradeVersion", "true");
+    Frame();
+    Run(R"(
+        local pm = PluginManager.Instance
+        assert(saved == 1 and upgrades == 1)
+        pm.OnImageSaveSuccessed:RemoveAllListeners()
+        pm.OnUpgradeAction = nil
+        assert(pm:ShowRewardAd({k = 'v'}, nil) == false)
+        pm:SetLanguage('Chinese')
+    )");
+    world->PostMessage("[PluginManager]", "OnSaveImageSuccessed", "saved successfully");
+    world->PostMessage("[PluginManager]", "OnNeedUpgradeVersion", "true");
+    Frame();
+    Run("assert(saved == 1 and upgrades == 1)");
+}
+
+TEST_F(PlatformBindingsTest, AFailingScriptHandlerIsLoggedAndTheAdFlowGoesOn) {
+    Run(R"(
+        local pm = PluginManager.Instance
+        closed, withId = 0, false
+        pm.OnAdsShowHandler:AddListener(function(kind) error('show handler broke') end)
+        pm.OnAdsShowWithAdIdHandler:AddListener(function(kind, id) withId = true end)
+        pm.OnAdsRemoveHandler:AddListener(function(kind) closed = kind end)
+        rewardEvent = false
+        pm.OnAdsRewardAction = function(item, amount, skipped) error('reward slot broke') end
+        pm.OnAdsRewardHandler:AddListener(function() rewardEvent = true end)
+    )");
+    world->PostMessage("[PluginManager]", "OnAdsExpanded", R"({"ad_type":2722})");
+    world->PostMessage("[PluginManager]", "OnAdsCollapsed", R"({"ad_type":2722})");
+    world->PostMessage("[PluginManager]", "OnRewarded", R"({"item_name":"coin","amount":1})");
+    Frame();
+    EXPECT_TRUE(log.Contains("PluginManager>>OnAdsShowHandler 处理有异常:test:4: show handler broke"));
+    EXPECT_TRUE(log.Contains("PluginManager>>OnAdsRewardHandler 处理中有异常:"));
+    Run("assert(rewardEvent == false)");
+    // As with a C++ handler that throws: the second show event is not raised, the flow goes on.
+    Run("assert(not withId and closed == 2722 and not PluginManager.Instance:CheckAdIsShowed(2722))");
+}
+
 } // namespace

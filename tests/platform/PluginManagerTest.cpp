@@ -157,6 +157,10 @@ TEST_F(PluginManagerTest, APickedImageIsHandedOnAsPathAndTexture) {
     ASSERT_EQ(textures.size(), 3u);
     EXPECT_EQ(textures[2], nullptr);
     EXPECT_EQ(paths.size(), 2u); // an empty payload gives no path
+
+    Send("OnPickImageFinished", "{\"path\":\"" + temp.Path().string() + "\"}"); // a folder cannot be read
+    ASSERT_EQ(textures.size(), 4u);
+    EXPECT_EQ(textures[3], nullptr);
 }
 
 TEST_F(PluginManagerTest, LocalizationFilesParseAsKeyValueLines) {

@@ -409,6 +409,9 @@ TEST_F(LuaBridgeTest, GetFindsTheInstanceOfAClassOnAnObject) {
     EXPECT_EQ(Eval("Shell.LuaComponent.Get(Engine.GameObject.Find('Both'), {})"), "nil");
     EXPECT_EQ(Eval("Shell.LuaComponent.Get(Engine.GameObject.Find('Both'), require('Test.Other')) ~= nil"),
               "true");
+    // The path as the bridge was given it names the same module.
+    EXPECT_EQ(Eval("Shell.LuaComponent.Get(Engine.GameObject.Find('Both'), require('Test/Other')) ~= nil"),
+              "true");
 
     other->SetEnabled(false);
     world->DestroyImmediate(other);

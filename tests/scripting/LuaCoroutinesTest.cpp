@@ -3,6 +3,7 @@
 #include "scripting/LuaCoroutines.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
 #include "scripting/LuaManager.h"
 #include "tests/scripting/ScriptHostTest.h"
 
@@ -50,6 +51,34 @@ coroutine.start(function() Yield() coroutine.yield() mark("plain") end)
     EXPECT_EQ(Events(), "s0@0 y0@0 fixed@0 y1@1 eof@1 y2@2 plain@2 s@3");
     EXPECT_EQ(Host().Coroutines()->WaitingCount(), 0u);
     EXPECT_EQ(log.Count(LogType::Exception), 0);
+}
+
+TEST_F(LuaCoroutinesTest, WaitForSecondsFollowsTheTimeScale) {
+    struct Case {
+        float scale;
+        int notYet;  // frames of 0.02 s after which the 0.05 s wait is still running
+        int resumed; // frames after which it has ended
+    };
+    for (const Case& c : {Case{1.0f, 2, 3}, Case{5.0f, 0, 1}, Case{0.5f, 4, 6}, Case{0.0f, 20, -1}}) {
+        SCOPED_TRACE(c.scale);
+        engine::Time::SetTimeScale(c.scale);
+        Run("waited = false coroutine.start(function() WaitForSeconds(0.05) waited = true end)");
+        int frames = 0;
+        for (; frames < c.notYet; ++frames)
+            Frame(0.02);
+        EXPECT_EQ(Eval("waited"), "false");
+        if (c.resumed < 0) { // a paused game: resumes only once time runs again
+            engine::Time::SetTimeScale(1.0f);
+            for (int i = 0; i < 3; ++i)
+                Frame(0.02);
+            EXPECT_EQ(Eval("waited"), "true");
+            continue;
+        }
+        for (; frames < c.resumed; ++frames)
+            Frame(0.02);
+        EXPECT_EQ(Eval("waited"), "true");
+    }
+    engine::Time::SetTimeScale(1.0f);
 }
 
 TEST_F(LuaCoroutinesTest, YieldOnACoroutineWaitsUntilItHasEnded) {

@@ -13,6 +13,7 @@
 #include "scripting/LuaLooper.h"
 #include "tests/scripting/ScriptHostTest.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
 
 namespace {
@@ -75,7 +76,14 @@ TEST_F(LuaManagerTest, CloseDisposesEverythingAndTheNextInstanceStartsAFreshStat
     InstallHost(kCountingMain);
     LuaManager* host = &Host();
     Run("leftover = 42");
+    std::vector<engine::Handle<engine::Object>> loadedFromBundles;
+    for (engine::AssetBundle* bundle : engine::AssetBundle::GetAllLoadedAssetBundles())
+        for (engine::Object* asset : bundle->LoadAllAssets())
+            loadedFromBundles.emplace_back(asset);
+    ASSERT_GE(loadedFromBundles.size(), 4u);
     host->Close();
+    for (auto& asset : loadedFromBundles) // the bundles went with the objects loaded from them
+        EXPECT_FALSE(asset.IsAlive());
     EXPECT_EQ(host->Lua(), nullptr);
     EXPECT_EQ(host->Loader(), nullptr);
     EXPECT_EQ(host->Looper(), nullptr);
@@ -125,6 +133,12 @@ TEST_F(LuaManagerTest, AFolderBundleIsRegisteredOnTheFirstMissAndTheReadRetried)
     // One module however the path is written; require from Lua finds it too.
     EXPECT_TRUE(host.RequireFile("Sub/Game/Play.lua").Ok());
     Run("assert(require('Sub.Game.Play').name == 'play')");
+    // A script's require under any spelling of the path is the same module as RequireFile's.
+    Run(R"(
+        local t = require('Sub/Game/Play')
+        assert(t == require('Sub.Game.Play') and t == require('Sub/Game/Play.lua'))
+        assert(t == Shell.LuaManager.Instance:RequireFile('Sub/Game/Play'))
+    )");
     EXPECT_EQ(Eval("playRuns"), "1");
 
     auto missing = host.RequireFile("Nowhere/Script");
@@ -139,6 +153,50 @@ TEST_F(LuaManagerTest, ABundleOnlyInThePersistentFolderIsStillRegistered) {
     ASSERT_NE(DataRoot(), PersistentRoot());
     EXPECT_EQ(Eval("mainCalls"), "1");
     EXPECT_TRUE(Host().Loader()->HasBundle("lua_comm"));
+}
+
+TEST_F(LuaManagerTest, OffADeviceTheDataRootsBundleWinsOverThePersistentOne) {
+    InstallHost("function Main() from = 'data root' end");
+    WriteLuaBundle("lua_comm", {{"Main.lua", "function Main() from = 'persistent' end"}}, PersistentRoot());
+    EXPECT_EQ(Eval("from"), "data root");
+}
+
+TEST_F(LuaManagerTest, ReRegisteringABundleReplacesItOnlyWhenTheNewFileLoads) {
+    InstallHost("version = 1");
+    LuaManager& host = Host();
+    std::filesystem::path file = DataRoot() / "lua/lua_comm.shell3d";
+
+    std::filesystem::resize_file(file, std::filesystem::file_size(file) / 2); // damaged on disk
+    host.Loader()->AddBundle("lua/lua_comm.shell3d");
+    EXPECT_EQ(log.Count(LogType::Error, "Failed to load asset bundle"), 1);
+    EXPECT_TRUE(host.Loader()->HasBundle("lua_comm"));
+    EXPECT_TRUE(host.DoFile(LuaManager::kMainScript).Ok()); // the earlier bundle still serves
+    EXPECT_EQ(Eval("version"), "1");
+
+    WriteLuaBundle("lua_comm", {{"Main.lua", "version = 2"}});
+    host.Loader()->AddBundle("lua/lua_comm.shell3d");
+    EXPECT_TRUE(host.DoFile(LuaManager::kMainScript).Ok());
+    EXPECT_EQ(Eval("version"), "2");
+    EXPECT_EQ(engine::AssetBundle::GetAllLoadedAssetBundles().size(), 4u); // the old one went
+}
+
+TEST_F(LuaManagerTest, AScriptClosingTheHostCanStartAFreshOneInTheSameCall) {
+    InstallHost(kCountingMain);
+    int oldId = Host().GetInstanceID();
+    Run(R"(
+        Shell.LuaManager.Instance:Close()
+        Engine.Object.DestroyImmediate(Engine.GameObject.Find('[LuaManager]'))
+        assert(not Shell.LuaManager.IsInited)
+        assert(Shell.LuaManager.Instance ~= nil)
+    )");
+    ASSERT_TRUE(LuaManager::IsInited());
+    LuaManager& fresh = Host();
+    EXPECT_NE(fresh.GetInstanceID(), oldId);
+    EXPECT_EQ(Eval("mainCalls"), "1"); // Main ran in the fresh state
+    EXPECT_EQ(log.Count(LogType::Error, "already loaded"), 0);
+    Frames(2);
+    EXPECT_NE(fresh.Looper(), nullptr);
+    EXPECT_EQ(log.Count(LogType::Exception), 0);
 }
 
 TEST_F(LuaManagerTest, TheDataRootIsThePersistentFolderOnADevice) {

@@ -116,4 +116,13 @@ TEST_F(ReportTest, ReportsFromOtherThreadsEachArriveWhole) {
     EXPECT_EQ(int(Records().size()), 4 * 25 * 2);
 }
 
+TEST_F(ReportTest, TheSameExceptionReportedAgainIsForwardedAgain) {
+    Report* report = StartReport();
+    report->HandleException("Overflow: again", "  at Tick");
+    report->HandleException("Overflow: again", "  at Tick");
+    engine::Log::Exception("Overflow: again", "  at Tick");
+    engine::Log::Exception("Overflow: again", "  at Tick");
+    EXPECT_EQ(sdk->Count("recordShellException(Overflow)"), 4);
+}
+
 } // namespace

@@ -47,7 +47,7 @@ int Channel(uint32_t p, int c) {
     if (rgba.size() != size_t(width) * size_t(height))
         return ::testing::AssertionFailure() << "golden '" << name << "': " << rgba.size() << " pixels for a "
                                              << width << "x" << height << " image";
-    std::filesystem::path golden = SourceDir() / "tests/engine/render/golden" / (name + ".png");
+    std::filesystem::path golden = SourceDir() / options.folder / (name + ".png");
     std::filesystem::path actualDir = BinaryDir() / "golden-actual";
     std::string error;
     if (UpdateRequested()) {

@@ -100,6 +100,8 @@ TEST_F(ActivityBindingsTest, ScriptsBuildParticlesAtlasesAndReachEveryFamily) {
         emitter:Init(nil, false)
         emitter:SetParticle2DConfigVO(config, false)
         assert(emitter.capacity == 40 and emitter.emissionRate == 20)
+        assert(#emitter.vertices == 160 and #emitter.uvs == 160 and #emitter.colors == 160)
+        assert(emitter.colors[1] == Engine.Color32(255, 255, 255, 255))
         emitter:Populate(10)
         assert(emitter.numParticles == 10)
         emitter:Play(3)

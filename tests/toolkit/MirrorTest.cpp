@@ -172,6 +172,28 @@ TEST_F(MirrorTest, WithoutACameraNothingIsMade) {
     EXPECT_EQ(HiddenObjects(), hidden);
 }
 
+// Sizes a scene or script may set by mistake: no texture of that size is made, the mirror renders
+// nothing and the host keeps running.
+TEST_F(MirrorTest, ABadTextureSizeRendersNothing) {
+    Camera* camera = PerspectiveCamera({0, 5, -10}, {0, 0, 0});
+    PlumeUtilsMirrorReflection* mirror = Mirror(camera);
+    for (int size : {0, -8, 1 << 20}) {
+        SCOPED_TRACE(size);
+        LogCapture log;
+        mirror->m_TextureSize = size;
+        camera->Render();
+        camera->Render();
+        EXPECT_FALSE(mirror->m_ReflectionTexture.IsAlive());
+        EXPECT_EQ(log.Count(LogType::Error), 1); // once, with the mirror's name and the size
+        EXPECT_TRUE(
+            log.Contains("PlumeUtilsMirrorReflection: reflection texture size " + std::to_string(size)));
+    }
+    mirror->m_TextureSize = 64; // a good size works again
+    camera->Render();
+    ASSERT_TRUE(mirror->m_ReflectionTexture.IsAlive());
+    EXPECT_EQ(mirror->m_ReflectionTexture->Width(), 64);
+}
+
 TEST_F(MirrorTest, GoldenMirrorReflectingCubes) {
     Device::SetScreenSize(160, 120);
     Camera* camera = PerspectiveCamera({0, 2.2f, -4}, {0, 0.3f, 0});
@@ -196,7 +218,7 @@ TEST_F(MirrorTest, GoldenMirrorReflectingCubes) {
     // On layer 4: seen directly, never in the mirror.
     Draw("Layer4", Cube(), green, {0.8f, 0.6f, 0.3f})->SetLayer(4);
     Texture2D* image = RenderToTexture(*camera, 160, 120);
-    ExpectMatchesGolden(*image, ToolkitGolden("mirror_reflecting_cube"), {2, 8});
+    ExpectMatchesGolden(*image, "mirror_reflecting_cube", ToolkitGolden(2, 8));
 }
 
 TEST_F(MirrorTest, ScreenshotsStayInsideTheDataFolder) {

@@ -130,6 +130,20 @@ TEST_F(PaintCheckerTest, StrokesCoverFromTheSecondPointAndCannotBeReversed) {
     EXPECT_EQ(c->CheckPoints().size(), 11u);
 }
 
+// A brush scaled down to nothing (a script's brushScale of 1e-9) leaves a sampling step too small
+// to walk a stroke with: the stroke still ends.
+TEST_F(PaintCheckerTest, ATinyBrushStillEndsTheStroke) {
+    PainterProgressChecker* c = Progress(40);
+    c->GetComponent<shell::Painter>()->brushScale = 1e-9f;
+    auto* data = world->Create<shell::PainterCheckData>();
+    data->checkPoints = {{0, 0}, {0.3f, 0}};
+    c->checkData = data;
+    c->Reset();
+    c->Drawing(Screen(128, 128), camera);
+    c->Drawing(Screen(228, 128), camera);
+    EXPECT_EQ(c->CheckPoints().size(), 1u); // 0 is taken; 0.3 lies beyond the tiny radius of any sample
+}
+
 TEST_F(PaintCheckerTest, WithoutCanResetDataPaintingConsumesTheCheckData) {
     GameObject* go = GameObject::Create("rt painter");
     auto* painter = go->AddComponent<shell::RenderTexturePainter>();

@@ -167,6 +167,19 @@ TEST_F(PainterTest, InterpolatedStampsOfA64PixelBrushAre128HundredthsApart) {
     EXPECT_EQ(TopLeft(pixels, 256, 256, 117, 128).r, 10); // covered by all ten stamps
 }
 
+// A spacing too small to step along a stroke (a script's drawLerpDamp of 1e-9) still ends the
+// segment, and the stroke covers its path from end to end.
+TEST_F(PainterTest, TinyStampSpacingEndsTheSegment) {
+    Painter* p = Lines(false, SolidTexture(8, 8, Color::White()));
+    p->drawLerpDamp = 1e-9f;
+    RenderTexture* rt = p->RenderTexture();
+    p->Drawing(Screen(60.25f, 128.25f), camera, rt);
+    p->Drawing(Screen(200.25f, 128.25f), camera, rt);
+    std::vector<uint32_t> pixels = Pixels(rt);
+    for (int x : {62, 130, 198})
+        EXPECT_EQ(TopLeft(pixels, 256, 256, x, 128).a, 255) << "column " << x;
+}
+
 TEST_F(PainterTest, VectorSegmentsAreCulledBySquareOfSideR) {
     Painter* p = Lines(true, SolidTexture(64, 64, Color::White())); // r = 32
     RenderTexture* rt = p->RenderTexture();

@@ -23,6 +23,7 @@
 
 #include <cmath>
 #include <gtest/gtest.h>
+#include <limits>
 #include <vector>
 
 using namespace engine;
@@ -75,6 +76,34 @@ TEST_F(Particle2DTest, EmissionRateAndCapacityFollowTheConfig) {
     EXPECT_FLOAT_EQ(e->emissionRate, 16383 / 2.0f);
     e->SetCapacity(-3);
     EXPECT_EQ(e->capacity(), 0);
+}
+
+// Rates and times too large for the birth loop to count down in float steps (an infinite rate,
+// one whose interval is below the accumulator's precision, a tiny lifespan, an endless frame):
+// the frame ends, the pool fills, and emission goes on at an ordinary rate afterwards.
+TEST_F(Particle2DTest, AbsurdRatesAndTimesEndTheFrame) {
+    struct Case {
+        const char* name;
+        float rate, lifespan, time;
+    };
+    const float inf = std::numeric_limits<float>::infinity();
+    for (Case c : {Case{"infinite rate", inf, 10, 0.1f}, Case{"1e12 per second", 1e12f, 10, 0.1f},
+                   Case{"tiny lifespan", 0, 1e-12f, 0.1f}, Case{"endless frame", 0, 10, inf}}) {
+        SCOPED_TRACE(c.name);
+        Particle2DConfig* config = StillConfig();
+        config->lifespan = c.lifespan;
+        Particle2D* e = Emitter(config);
+        e->Play();
+        if (c.rate > 0)
+            e->emissionRate = c.rate;
+        e->AdvanceTime(c.time);
+        EXPECT_EQ(e->numParticles(), 8);
+        e->emissionRate = 8;
+        e->Stop(true);
+        e->Play(10);
+        e->AdvanceTime(0.5f); // four births at 8 a second
+        EXPECT_EQ(e->numParticles(), 4);
+    }
 }
 
 TEST_F(Particle2DTest, QuadCornersFollowPositionScaleAndRotation) {
@@ -133,6 +162,30 @@ TEST_F(Particle2DTest, BirthDrawsEveryValueFromTheRandomSource) {
     // Size 10 -> 10 over 3 s on a 10-pixel texture: scale 1, staying 1.
     EXPECT_NEAR(p.scale, 1.0f, 1e-5f);
     EXPECT_NEAR(p.color.a, 0.6196079f + 0.5f + (1 - 0.6196079f - 0.5f), 1e-4f);
+}
+
+// A script that destroys its emitter from OnComplete (the usual clean-up) ends that update safely,
+// and every later call on the destroyed emitter does nothing.
+TEST_F(Particle2DTest, DestroyedFromOnCompleteTheEmitterStaysQuiet) {
+    Particle2DConfig* c = StillConfig();
+    c->lifespan = 1;
+    Particle2D* e = Emitter(c);
+    int completions = 0;
+    e->OnComplete.Add([e, &completions] {
+        ++completions;
+        e->Destroy();
+    });
+    e->Play(0.5f);
+    for (int i = 0; i < 6; ++i)
+        e->AdvanceTime(0.5f);
+    EXPECT_EQ(completions, 1);
+    EXPECT_EQ(e->mesh(), nullptr);
+    e->Play(1);
+    e->AdvanceTime(0.5f);
+    e->Populate(3);
+    e->Stop(true);
+    EXPECT_EQ(e->numParticles(), 0);
+    EXPECT_EQ(completions, 1);
 }
 
 TEST_F(Particle2DTest, DeadParticlesSwapWithTheLastLiveOne) {
@@ -368,7 +421,7 @@ TEST_F(Particle2DSystemTest, GoldenBothEmitterModes) {
     EXPECT_GT(left->Emitter()->numParticles(), 20);
     EXPECT_GT(right->Emitter()->numParticles(), 20);
     Texture2D* image = RenderToTexture(*camera, 200, 200);
-    ExpectMatchesGolden(*image, ToolkitGolden("particles_gravity_radial"), {2, 4});
+    ExpectMatchesGolden(*image, "particles_gravity_radial", ToolkitGolden(2, 4));
 }
 
 TEST_F(Particle2DSystemTest, CanvasParticlesAreTheGraphicsGeometry) {
@@ -425,8 +478,8 @@ TEST_F(Particle2DSystemTest, GoldenCanvasParticles) {
         return float(seed >> 8) / float(1u << 24);
     });
     Frames(40, 1.0f / 30);
-    ExpectMatchesGolden(*ScreenCapture::CaptureScreenshotAsTexture(), ToolkitGolden("particles_canvas"),
-                        {2, 4});
+    ExpectMatchesGolden(*ScreenCapture::CaptureScreenshotAsTexture(), "particles_canvas",
+                        ToolkitGolden(2, 4));
 }
 
 } // namespace

@@ -132,6 +132,29 @@ TEST_F(SpriteDragTest, FollowsWithGrowingDampingAndKeepsTheGrabOffset) {
     EXPECT_NEAR(t.Position().x, 1.0f, 1e-4f);
 }
 
+// Objects destroyed under a drag: the camera mid-drag (the piece stays put and the release still
+// reports), and the piece destroyed by a listener of its own drag event.
+TEST_F(SpriteDragTest, DestroyedCameraOrPieceMidDragIsSurvived) {
+    SpriteDrag* drag = Draggable();
+    Down(Pixel(0, 0));
+    Frame();
+    ASSERT_TRUE(drag->isDragging());
+    World::Current().DestroyImmediate(Camera::Main());
+    Move(Pixel(1, 0));
+    EXPECT_NEAR(drag->transform().Position().x, 0.0f, 1e-4f);
+    Up(Pixel(1, 0));
+    EXPECT_EQ(Events(), "PrevBegin Begin Drag PrevEnd End");
+
+    MainCamera(1.0f);
+    SpriteDrag* other = Draggable({1, 1, 0});
+    other->OnDragAction.Add([](SpriteDrag* d) { World::Current().DestroyImmediate(&d->gameObject()); });
+    Down(Pixel(1, 1));
+    Frame();
+    Move(Pixel(1.5f, 1));
+    Up(Pixel(1.5f, 1));
+    EXPECT_EQ(GameObject::Find("Piece") != nullptr, true); // the first piece is untouched
+}
+
 TEST_F(SpriteDragTest, TwoTouchesSuspendEverything) {
     SpriteDrag* drag = Draggable();
     Down(Pixel(0, 0));

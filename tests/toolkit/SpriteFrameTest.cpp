@@ -235,7 +235,7 @@ TEST_F(SpriteFrameTest, GoldenAtlasQuadWithPivotAndBrightness) {
         q->SetBrightness(p.brightness);
     }
     Texture2D* image = RenderToTexture(*camera, 100, 100);
-    ExpectMatchesGolden(*image, ToolkitGolden("atlas_quad_pivot_brightness"));
+    ExpectMatchesGolden(*image, "atlas_quad_pivot_brightness", ToolkitGolden());
 }
 
 TEST_F(SpriteFrameTest, GoldenMaskedSprites) {
@@ -272,7 +272,7 @@ TEST_F(SpriteFrameTest, GoldenMaskedSprites) {
     (void)a;
     Frame();
     Texture2D* image = RenderToTexture(*camera, 200, 200);
-    ExpectMatchesGolden(*image, ToolkitGolden("masked_sprites"));
+    ExpectMatchesGolden(*image, "masked_sprites", ToolkitGolden());
 }
 
 } // namespace

@@ -113,6 +113,34 @@ TEST_F(SpriteLayerInputTest, EventSequencesByScenario) {
     EXPECT_TRUE(messages.empty());
 }
 
+// A handler that destroys the manager at once (a script's Object.DestroyImmediate), from each of
+// the five events in turn, ends the touch there; one that destroys the touch record does too.
+TEST_F(SpriteLayerInputTest, HandlersMayDestroyTheManagerOrTheRecord) {
+    using Ev = engine::Event<SpriteLayerInputManager::TouchEvent*>;
+    Ev SpriteLayerInputManager::*const events[] = {
+        &SpriteLayerInputManager::OnDown, &SpriteLayerInputManager::OnMove, &SpriteLayerInputManager::OnClick,
+        &SpriteLayerInputManager::OnUp, &SpriteLayerInputManager::OnClickNone};
+    for (Ev SpriteLayerInputManager::*event : events) {
+        bool onNothing = event == &SpriteLayerInputManager::OnClickNone;
+        SpriteLayerInputManager* m = GameObject::Create("Input2")->AddComponent<SpriteLayerInputManager>();
+        HandleBase alive(m);
+        (m->*event).Add([m](SpriteLayerInputManager::TouchEvent*) {
+            World::Current().DestroyImmediate(&m->gameObject());
+        });
+        Vector2 at = onNothing ? Pixel(0, 0.8f) : Pixel(-0.5f, 0);
+        Touch(at, at);
+        EXPECT_FALSE(alive.IsAlive());
+    }
+    int ups = 0;
+    manager->OnClick.Add(
+        [](SpriteLayerInputManager::TouchEvent* e) { World::Current().DestroyImmediate(e); });
+    manager->OnUp.Add([&ups](SpriteLayerInputManager::TouchEvent*) { ++ups; });
+    Touch(Pixel(-0.5f, 0), Pixel(-0.5f, 0));
+    EXPECT_EQ(ups, 0); // the record is gone: nothing more of that touch is reported
+    Touch(Pixel(-0.5f, 0), Pixel(-0.5f, 0));
+    EXPECT_EQ(ups, 0);
+}
+
 TEST_F(SpriteLayerInputTest, ClickBoundsAreStrict) {
     Subscribe();
     manager->clickDelta = 0.25f;

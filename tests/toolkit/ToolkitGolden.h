@@ -1,5 +1,6 @@
-// Golden images of the toolkit tests live in tests/toolkit/golden; this names them for the shared
-// comparer (whose folder is the render tests'), and renders a camera into a readable texture.
+// Golden images of the toolkit tests live in tests/toolkit/golden; this gives the shared comparer
+// that folder (failure images still land in the build tree), and renders a camera into a readable
+// texture.
 #pragma once
 
 #include "tests/support/GoldenImage.h"
@@ -13,8 +14,9 @@ class Texture2D;
 
 namespace shelltest {
 
-inline std::string ToolkitGolden(const std::string& name) {
-    return "../../../toolkit/golden/" + name;
+// Comparer options for a golden of tests/toolkit/golden.
+inline GoldenOptions ToolkitGolden(int tolerance = 2, int maxBadPixels = 0) {
+    return GoldenOptions{tolerance, maxBadPixels, "tests/toolkit/golden"};
 }
 
 // Renders the camera into a new render texture of that size and reads it back.

@@ -160,7 +160,7 @@ TEST_F(USpriteTest, GoldenShearedAndTiltedSprites) {
     tilted->transform().SetLocalEulerAngles({45, 0, 0});
     Frame();
     Texture2D* image = RenderToTexture(*camera, 200, 200);
-    ExpectMatchesGolden(*image, ToolkitGolden("usprite_sheared_tilted"));
+    ExpectMatchesGolden(*image, "usprite_sheared_tilted", ToolkitGolden());
 }
 
 } // namespace

@@ -82,6 +82,16 @@ TEST_F(InitGameTest, BuiltInSubAppsAreCopiedOutWithProgressAndMarked) {
     ASSERT_EQ(progress.size(), 6u);
     EXPECT_NEAR(progress[0], 1.0f / 9.0f, 1e-5);
     EXPECT_NEAR(progress[5], 2.0f / 3.0f, 1e-5);
+    // Each package is announced before it is copied, and on Android once more with its source.
+    const std::string source = engine::AppFolders::StreamingAssetsPath() + "/game1lua.zip";
+    std::vector<std::string> copyLines;
+    for (const auto& line : log.Lines())
+        if (line.message.find("game1lua.zip") != std::string::npos || line.message == "start copy sub app")
+            copyLines.push_back(line.message);
+    ASSERT_GE(copyLines.size(), 3u);
+    EXPECT_EQ(copyLines[0], "start copy sub app");
+    EXPECT_EQ(copyLines[1], "start copy sub app" + source);
+    EXPECT_EQ(copyLines[2], "CopyFile: " + source);
 
     // Marked: the next launch skips them.
     WriteFile(DataFolder() / "game1/ui.shell3d", "changed");

@@ -48,6 +48,31 @@ TEST_F(UpdateBindingsTest, BackgroundVersionsAreReadAsText) {
     EXPECT_TRUE(log.Contains("not a version"));
 }
 
+TEST_F(UpdateBindingsTest, ScriptsBuildTheRecordsAndQueueWithThem) {
+    Publish("game2", 7, {{"game2/a.bin", "a"}});
+    LuaTestState lua(&shell::OpenUpdateBindings);
+    lua.Run("base = AppUpdateAndDownloader.ConfigUrls('" + cdn.Url("") + "', '/', 'k=1')\n" + R"(
+        local sets = AppUpdateAndDownloader.RemoteConfig()
+        sets.urls = {base}
+        sets.test_urls = {base, AppUpdateAndDownloader.ConfigUrls('http://a.invalid/')}
+        urlsOk = sets.urls[1] == base and #sets.test_urls == 2 and sets.test_urls[2].slash == "/"
+        local request = AppUpdateAndDownloader.SubAppConfig("game2", 7)
+        local b = AppBackgroundDownload.Instance
+        b:SetConfigUrl(sets.urls)
+        b.OnBGDComplete = function(name) done = name end
+        b:BGDDownloadSonApp({request}, 2, "", "")
+        queued = b:getDownloadSubappList()
+    )");
+    EXPECT_EQ(lua.Eval("urlsOk"), "true");
+    EXPECT_EQ(lua.Eval("queued[1]._ProjectName .. ':' .. queued[1]._Version"), "game2:7");
+    EXPECT_EQ(lua.Eval("AppUpdateAndDownloader.IsInited() and AppBackgroundDownload.IsInited()"), "true");
+    EXPECT_EQ(lua.Eval("DownloadSingleFiles.IsInited()"), "false");
+    ASSERT_TRUE(RunUntil([&] { return lua.Eval("done") == "game2"; }));
+    EXPECT_TRUE(log.Contains("CheckURL:" + cdn.Url("android/test/7/game2.txt") + "?k=1"));
+    EXPECT_EQ(lua.Eval("AppBackgroundDownload.Instance:getDownloadSubappList()"), "nil");
+    EXPECT_EQ(lua.Eval("AppUpdateAndDownloader.SubAppConfig()._Version"), "0");
+}
+
 TEST_F(UpdateBindingsTest, ScriptsQueueSingleFilesAndGetTheirJobsBack) {
     cdn.WriteFile("a.txt", "first");
     cdn.WriteFile("b.txt", "second");

@@ -130,6 +130,21 @@ TEST_F(UpdateGameTest, ASideFileWithTheRightMd5IsMovedInWithoutFetching) {
     EXPECT_EQ(ReadFile(DataFolder() / "mainapp/music.shell3d"), "music v6");
 }
 
+// A side file left beside a file that is fetched anyway (missing locally, or not in the old list) is
+// replaced by the fetched file, not kept by the queue's existing-file rule and then refused.
+TEST_F(UpdateGameTest, AStaleSideFileOfAFetchedFileIsReplaced) {
+    Install("mainapp", kV5);
+    Files v6 = Changed(kV5, "mainapp/ui.shell3d", "ui v6");
+    v6["mainapp/new.shell3d"] = "new in v6";
+    Publish("mainapp", 5, v6);
+    WriteFile(DataFolder() / "mainapp/new.shell3d_", "half of an old run");
+    updater->UpdateGame("mainapp");
+    ASSERT_TRUE(RunToOutcome());
+    EXPECT_EQ(outcomes, std::vector<std::string>{"complete:mainapp"});
+    EXPECT_EQ(ReadFile(DataFolder() / "mainapp/new.shell3d"), "new in v6");
+    EXPECT_EQ(ReadFile(DataFolder() / "mainapp.txt"), ListOf(v6));
+}
+
 TEST_F(UpdateGameTest, ASubAppWith31ChangesIsReinstalledTheMainAppIsNot) {
     Files many;
     for (int i = 0; i < 31; ++i)

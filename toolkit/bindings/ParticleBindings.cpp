@@ -46,6 +46,7 @@ void OpenEmitter(engine::script::Bindings& bindings) {
         .Property("textureHeight", &P::textureHeight)
         .Property("vertices", [](P& p) { return p.vertices(); })
         .Property("uvs", [](P& p) { return p.uvs(); })
+        .Property("colors", [](P& p) { return p.colors(); })
         .Method("Init", &P::Init)
         .Method("SetParticle2DConfigVO", &P::SetParticle2DConfigVO)
         .Method("Play",

@@ -6,8 +6,10 @@
 #include "engine/core/Transform.h"
 #include "engine/core/TypeInfo.h"
 #include "engine/core/World.h"
+#include "engine/log/Log.h"
 #include "engine/render/Camera.h"
 #include "engine/render/GL.h"
+#include "engine/render/ImageCodec.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderTexture.h"
@@ -58,17 +60,28 @@ void PlumeUtilsMirrorReflection::OnDisable() {
     m_ReflectionCameras.clear();
 }
 
-void PlumeUtilsMirrorReflection::EnsureTexture() {
+bool PlumeUtilsMirrorReflection::EnsureTexture() {
     if (m_ReflectionTexture && m_OldReflectionTextureSize == m_TextureSize)
-        return;
+        return true;
     if (m_ReflectionTexture)
         engine::DestroyImmediate(m_ReflectionTexture.Get());
+    m_ReflectionTexture = nullptr;
+    m_OldReflectionTextureSize = 0;
+    if (!engine::ImageSizeAllowed(m_TextureSize, m_TextureSize)) {
+        if (m_ReportedBadSize != m_TextureSize)
+            engine::Log::Error("PlumeUtilsMirrorReflection: reflection texture size " +
+                               std::to_string(m_TextureSize) + " is not usable; the mirror shows nothing");
+        m_ReportedBadSize = m_TextureSize;
+        return false;
+    }
+    m_ReportedBadSize.reset();
     auto* texture = engine::World::Current().Create<engine::RenderTexture>(
         m_TextureSize, m_TextureSize, 16, engine::RenderTextureFormat::RGB565);
     texture->SetName("__MirrorReflection" + std::to_string(GetInstanceID()));
     texture->isPowerOfTwo = true;
     m_ReflectionTexture = texture;
     m_OldReflectionTextureSize = m_TextureSize;
+    return true;
 }
 
 engine::Camera* PlumeUtilsMirrorReflection::ReflectionCameraFor(engine::Camera& source) {
@@ -95,8 +108,9 @@ void PlumeUtilsMirrorReflection::OnWillRenderObject() {
     if (!IsActiveAndEnabled() || !renderer || !renderer->Enabled() || !renderer->SharedMaterial() ||
         !source || s_InsideRendering)
         return;
+    if (!EnsureTexture())
+        return;
     s_InsideRendering = true;
-    EnsureTexture();
     engine::Camera* reflection = ReflectionCameraFor(*source);
     // The engine draws without per-pixel lights, so there is no light count to lower while the
     // reflection renders (m_DisablePixelLights is kept for scenes that set it).

@@ -9,6 +9,7 @@
 #include "engine/core/Component.h"
 
 #include <map>
+#include <optional>
 
 namespace engine {
 class Camera;
@@ -48,9 +49,12 @@ protected:
 
 private:
     engine::Camera* ReflectionCameraFor(engine::Camera& source);
-    void EnsureTexture();
+    // False (with one logged error per bad size) when m_TextureSize cannot make a texture.
+    bool EnsureTexture();
     void RenderReflection(engine::Camera& source, engine::Camera& reflection);
     void HandToMaterials(engine::Camera& source);
+
+    std::optional<int> m_ReportedBadSize; // the unusable size already reported
 };
 
 // The reflection matrix of the plane (n.x, n.y, n.z, d): points p with n·p + d = 0 stay put.

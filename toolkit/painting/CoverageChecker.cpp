@@ -137,6 +137,10 @@ void CoverageChecker::CoverSegment(Vector2 p, Vector2 c) {
     if (!(d > 0) || !(step > 0))
         return; // a zero step would never reach c
     float radius = 0.75f * step;
+    // A step too small to walk the segment in a bounded number of samples (or to advance at all in
+    // float) is widened; the radius stays that of the brush.
+    constexpr float kMaxSamplesPerSegment = 65536;
+    step = std::max(step, d / kMaxSamplesPerSegment);
     std::vector<Vector2>& points = Points();
     for (float s = 0; s < d; s += step)
         TakeNear(points, nullptr, p + (c - p) * (s / d), radius);

@@ -116,6 +116,10 @@ void DrawInterpolatedSegment(StrokeState& state, const StrokePen& pen, Vector2 c
     float step = std::min(size.x, size.y) * pen.drawLerpDamp;
     if (!(step > 0))
         return; // a zero step would never reach c
+    // A step so small that the walk would take more stamps than the bound (or could not advance at
+    // all in float) is widened to spread that many stamps over the segment.
+    constexpr float kMaxStampsPerSegment = 65536;
+    step = std::max(step, d / kMaxStampsPerSegment);
     for (float s = 0; s < d; s += step)
         Stamp(pen, p + (c - p) * (s / d), size, state.m_uv);
 }

@@ -263,8 +263,35 @@ void Particle2D::RaiseCompleteIfDone() {
         OnComplete.Invoke();
 }
 
+bool Particle2D::Ready() const {
+    return config() && m_Particles.size() == size_t(m_Capacity);
+}
+
+void Particle2D::Emit(float passedTime) {
+    m_FrameTime += passedTime;
+    float interval = 1.0f / emissionRate;
+    for (int step = 0; m_FrameTime > 0 && step < kMaxEmitSteps; ++step) {
+        if (m_NumParticles < m_Capacity) {
+            PDParticle& p = *m_Particles[size_t(m_NumParticles)];
+            InitParticle(p);
+            if (p.totalTime > 0) {
+                AdvanceParticle(p, m_FrameTime);
+                ++m_NumParticles;
+            }
+        }
+        m_FrameTime -= interval;
+    }
+    // Steps beyond the bound (only an interval below the accumulator's precision, an infinite
+    // rate or an infinite time get there, and would never end the count-down) are skipped: the
+    // accumulator is settled where the count-down would have ended, in (-interval, 0].
+    if (m_FrameTime > 0) {
+        double rest = std::fmod(double(m_FrameTime), double(interval));
+        m_FrameTime = std::isfinite(rest) && rest > 0 ? float(rest - double(interval)) : 0.0f;
+    }
+}
+
 void Particle2D::AdvanceTime(float passedTime) {
-    if (!config() || m_Particles.size() != size_t(m_Capacity) || !(passedTime >= 0))
+    if (!Ready() || !(passedTime >= 0))
         return;
     int i = 0;
     while (i < m_NumParticles) {
@@ -281,23 +308,15 @@ void Particle2D::AdvanceTime(float passedTime) {
         --m_NumParticles;
         RaiseCompleteIfDone();
     }
+    if (!Ready())
+        return; // an OnComplete listener destroyed the emitter
     if (emissionTime > 0 && emissionRate > 0) {
-        m_FrameTime += passedTime;
-        float interval = 1.0f / emissionRate;
-        while (m_FrameTime > 0) {
-            if (m_NumParticles < m_Capacity) {
-                PDParticle& p = *m_Particles[size_t(m_NumParticles)];
-                InitParticle(p);
-                if (p.totalTime > 0) {
-                    AdvanceParticle(p, m_FrameTime);
-                    ++m_NumParticles;
-                }
-            }
-            m_FrameTime -= interval;
-        }
+        Emit(passedTime);
         if (emissionTime != kForever)
             emissionTime = std::max(0.0f, emissionTime - passedTime);
         RaiseCompleteIfDone();
+        if (!Ready())
+            return;
     }
     float ox = 0, oy = 0;
     if (WorldGravity()) {
@@ -401,7 +420,7 @@ void Particle2D::Clear() {
 }
 
 void Particle2D::Populate(int count) {
-    if (!config() || m_Particles.size() != size_t(m_Capacity))
+    if (!Ready())
         return;
     int n = std::min(count, m_Capacity - m_NumParticles);
     for (int k = 0; k < n; ++k) {

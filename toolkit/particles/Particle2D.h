@@ -106,6 +106,12 @@ private:
     void CollapseFrom(int slot);
     void FlushToMesh();
     void RaiseCompleteIfDone();
+    // Set up with a config and a pool of the capacity (not destroyed).
+    bool Ready() const;
+    // The births of one step (the emission accumulator counted down by the emission interval),
+    // at most kMaxEmitSteps of them a step.
+    void Emit(float passedTime);
+    static constexpr int kMaxEmitSteps = 4 * (MAX_NUM_PARTICLES + 1);
 
     engine::Handle<engine::Mesh> m_Mesh;
     std::vector<engine::Vector3> m_Vertices;

@@ -45,6 +45,7 @@ void SpriteLayerInputManager::OnDestroy() {
 void SpriteLayerInputManager::Update() {
     if (engine::Input::TouchCount() > 1)
         return;
+    engine::Handle<SpriteLayerInputManager> self(this); // handlers may destroy this component
     if (engine::Input::GetMouseButtonDown(0)) {
         if (isCheckOnUGUI && InputUtil::CheckMouseOnUI())
             return;
@@ -54,7 +55,7 @@ void SpriteLayerInputManager::Update() {
         m_isTouchDown = false;
         TouchUp();
     }
-    if (m_isTouchDown && engine::Input::GetMouseButton(0))
+    if (self && m_isTouchDown && engine::Input::GetMouseButton(0))
         TouchMove();
 }
 
@@ -100,47 +101,52 @@ void SpriteLayerInputManager::TouchMove() {
 void SpriteLayerInputManager::TouchUp() {
     if (!m_event)
         return;
-    TouchEvent& e = *m_event;
-    e.position = PointerWorld();
-    GameObject* under = ObjectAt(e.position);
+    m_event->position = PointerWorld();
+    GameObject* under = ObjectAt(m_event->position);
     float elapsed = float(engine::Time::RealtimeSinceStartup()) - m_touchTimeDelta;
-    float distance = Vector3::Distance(e.pressPosition, e.position);
+    float distance = Vector3::Distance(m_event->pressPosition, m_event->position);
+    // Handlers may destroy this component or the record: both are looked up again after each.
     if (under) {
-        e.pointerOnObject = under;
-        if (elapsed < clickDelta && e.pressObject.Get() == under && distance < clickMoveValid)
-            Raise(OnClick, "OnClick");
+        m_event->pointerOnObject = under;
+        if (elapsed < clickDelta && m_event->pressObject.Get() == under && distance < clickMoveValid &&
+            !Raise(OnClick, "OnClick"))
+            return;
     } else {
-        if (!e.pressObject.WasAssigned() && elapsed < clickDelta && distance < clickNoneMoveValid)
-            Raise(OnClickNone, "OnClickNone");
-        e.pointerOnObject = nullptr;
+        if (!m_event->pressObject.WasAssigned() && elapsed < clickDelta && distance < clickNoneMoveValid &&
+            !Raise(OnClickNone, "OnClickNone"))
+            return;
+        if (m_event)
+            m_event->pointerOnObject = nullptr;
     }
-    if (m_event)
-        Raise(OnUp, "OnUp");
+    if (!Raise(OnUp, "OnUp"))
+        return;
     DropEvent();
     m_touchTarget = nullptr;
     m_touchTimeDelta = 0;
 }
 
-void SpriteLayerInputManager::Raise(engine::Event<TouchEvent*>& event, const char* message) {
+bool SpriteLayerInputManager::Raise(engine::Event<TouchEvent*>& event, const char* message) {
     TouchEvent* e = m_event.Get();
     if (!e)
-        return;
+        return true;
+    engine::Handle<SpriteLayerInputManager> self(this);
     if (!event.Empty()) {
         event.Invoke(e);
-        return;
+        return bool(self);
     }
     // Messages carry the record as an engine object, the form script components receive.
     std::any payload(static_cast<engine::Object*>(e));
     if (GameObject* receiver = messageReceiver.Get()) {
         engine::SendMessage(receiver, message, payload);
-        return;
+        return bool(self);
     }
     // Handlers may destroy objects: both receivers are taken before the first message.
     engine::Handle<GameObject> on = e->pointerOnObject, pressed = e->pressObject;
     if (on)
         engine::SendMessage(on.Get(), message, payload);
-    if (pressed && pressed.Get() != on.Get())
+    if (self && pressed && pressed.Get() != on.Get())
         engine::SendMessage(pressed.Get(), message, payload);
+    return bool(self);
 }
 
 } // namespace shell

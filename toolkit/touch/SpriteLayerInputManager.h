@@ -57,8 +57,9 @@ private:
     void TouchUp();
     engine::Vector3 PointerWorld() const;
     engine::GameObject* ObjectAt(engine::Vector3 world);
-    // Raises the event, or sends the message of that name when it has no subscriber.
-    void Raise(engine::Event<TouchEvent*>& event, const char* message);
+    // Raises the event, or sends the message of that name when it has no subscriber. False when a
+    // handler destroyed this component (the caller must then stop at once).
+    bool Raise(engine::Event<TouchEvent*>& event, const char* message);
     void DropEvent();
 };
 

@@ -18,6 +18,12 @@ bool TraceNames(const std::string& trace, const std::string& callback) {
     return false;
 }
 
+// Error-level lines an app writes by design, which report no problem: the native message receiver
+// announces its creation at error level so that it stands out in a device log.
+bool Announcement(const std::string& message) {
+    return message == "GlobalMessageManager-Awake";
+}
+
 std::string Plural(int count, const char* word) {
     return std::to_string(count) + " " + word + (count == 1 ? "" : "s");
 }
@@ -36,6 +42,8 @@ RunReport::~RunReport() {
 void RunReport::Heard(const std::string& message, const std::string& stackTrace, engine::LogType type) {
     const bool exception = type == engine::LogType::Exception;
     if (!exception && type != engine::LogType::Error && type != engine::LogType::Assert)
+        return;
+    if (type == engine::LogType::Error && Announcement(message))
         return;
     std::lock_guard lock(m_mutex);
     (exception ? m_exceptions : m_errors)++;

@@ -4,11 +4,14 @@
 // of names and versions; each version is read as text, then as a decimal integer), BGDCancelDownload,
 // GetResRootPath, EncodeURL, ToastServer, and CurrentUrl / CurrentApp / CurrentVersion (the base that
 // answered the last check and the app in hand). AppBackgroundDownload: Instance, IsInited, the slots
-// OnBGDProgress, OnBGDComplete and OnBGDFail, getNowDownloadingApp, BGDCancelDownload and CurrentUrl.
+// OnBGDProgress, OnBGDComplete and OnBGDFail, SetConfigUrl (ConfigUrls objects), BGDDownloadSonApp
+// (SubAppConfig objects), getNowDownloadingApp, getDownloadSubappList (nil without a queue),
+// BGDCheckSubAppInstalled, GetResRootPath, EncodeURL, ToastServer, BGDCancelDownload and CurrentUrl.
 #include "engine/script/ClassBuilder.h"
 #include "update/AppBackgroundDownload.h"
 #include "update/AppUpdateAndDownloader.h"
 #include "update/bindings/UpdateBindings.h"
+#include "update/bindings/UpdateRecordObjects.h"
 
 #include <lua.hpp>
 
@@ -37,7 +40,7 @@ void OpenUpdater(engine::script::Bindings& bindings) {
     using U = AppUpdateAndDownloader;
     bindings.Class<U>("")
         .StaticProperty("Instance", [] { return U::Instance(); })
-        .StaticProperty("IsInited", [] { return U::IsInited(); })
+        .StaticMethod("IsInited", [] { return U::IsInited(); })
         .WriteOnlyProperty("OnProgress",
                            [](U& u, std::function<void(float)> f) { u.OnProgress = std::move(f); })
         .WriteOnlyProperty("OnComplete",
@@ -87,7 +90,7 @@ void OpenBackground(engine::script::Bindings& bindings) {
     using B = AppBackgroundDownload;
     bindings.Class<B>("")
         .StaticProperty("Instance", [] { return B::Instance(); })
-        .StaticProperty("IsInited", [] { return B::IsInited(); })
+        .StaticMethod("IsInited", [] { return B::IsInited(); })
         .WriteOnlyProperty("OnBGDProgress",
                            [](B& b, std::function<void(float)> f) { b.OnBGDProgress = std::move(f); })
         .WriteOnlyProperty("OnBGDComplete",
@@ -98,7 +101,24 @@ void OpenBackground(engine::script::Bindings& bindings) {
                            [](B& b, std::function<void(std::string)> f) {
                                b.OnBGDFail = f ? [f](const std::string& app) { f(app); } : B::OnText{};
                            })
+        .Method("SetConfigUrl",
+                [](B& b, std::vector<ConfigUrlsObject*> bases) { b.SetConfigUrl(BasesOf(bases)); })
+        .Method("BGDDownloadSonApp",
+                [](B& b, std::vector<SubAppConfigObject*> list, int downloadFileType,
+                   std::string fileExPathAB, std::string fileExPathRaw) {
+                    b.BGDDownloadSonApp(RequestsOf(list), downloadFileType, fileExPathAB, fileExPathRaw);
+                })
         .Method("getNowDownloadingApp", &B::getNowDownloadingApp)
+        .Method("getDownloadSubappList",
+                [](B& b) -> std::optional<std::vector<SubAppConfigObject*>> {
+                    if (const auto* list = b.getDownloadSubappList())
+                        return RequestObjects(*list);
+                    return std::nullopt;
+                })
+        .Method("BGDCheckSubAppInstalled", &B::BGDCheckSubAppInstalled)
+        .Method("GetResRootPath", &B::GetResRootPath)
+        .Method("EncodeURL", &B::EncodeURL)
+        .Method("ToastServer", &B::ToastServer)
         .Method("BGDCancelDownload", &B::BGDCancelDownload)
         .Property("CurrentUrl", [](B& b) { return b.CurrentBase().url; });
 }

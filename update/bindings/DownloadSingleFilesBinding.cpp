@@ -58,7 +58,7 @@ void OpenQueue(engine::script::Bindings& bindings) {
     using Q = DownloadSingleFiles;
     bindings.Class<Q>("")
         .StaticProperty("Instance", [] { return Q::Instance(); })
-        .StaticProperty("IsInited", [] { return Q::IsInited(); })
+        .StaticMethod("IsInited", [] { return Q::IsInited(); })
         .Field("maxLoadingCount", &Q::maxLoadingCount)
         .Field("debug", &Q::debug)
         .Method("LoadGroup",

@@ -7,6 +7,7 @@ void OpenUpdateBindings(engine::script::Bindings& bindings) {
     OpenAppConstBinding(bindings);
     OpenAppUpdateAndDownloaderBinding(bindings);
     OpenDownloadSingleFilesBinding(bindings);
+    OpenUpdateRecordsBinding(bindings);
 }
 
 } // namespace shell

@@ -16,5 +16,7 @@ void OpenAppConstBinding(engine::script::Bindings& bindings); // Shell.AppConst
 void OpenAppUpdateAndDownloaderBinding(engine::script::Bindings& bindings);
 // DownloadSingleFiles and DownloadSingleFiles.Asset
 void OpenDownloadSingleFilesBinding(engine::script::Bindings& bindings);
+// AppUpdateAndDownloader.ConfigUrls, .RemoteConfig and .SubAppConfig
+void OpenUpdateRecordsBinding(engine::script::Bindings& bindings);
 
 } // namespace shell

@@ -216,6 +216,26 @@ TEST_F(LifecycleTest, ExceptionInCallbackIsLoggedAndFrameGoesOn) {
     }
 }
 
+TEST_F(LifecycleTest, ACallbackThatDestroysItsObjectAndThenThrowsIsReportedWithoutItsObject) {
+    GameObject* go = GameObject::Create("doomed");
+    auto* r = go->AddComponent<Recorder>();
+    r->tag = "doomed";
+    r->hook = [](Recorder& self, const char* what) {
+        if (std::string(what) == "Update") {
+            DestroyImmediate(&self.gameObject());
+            throw std::runtime_error("after destroying itself");
+        }
+    };
+    Frame();
+    ASSERT_EQ(log.Count(LogType::Exception, "after destroying itself"), 1);
+    for (auto& l : log.Lines()) {
+        if (l.type == LogType::Exception) {
+            EXPECT_EQ(l.stackTrace, "  at Recorder.Update") << "the type is known, the object is gone";
+        }
+    }
+    Frame(); // and the frame after goes on
+}
+
 TEST_F(LifecycleTest, FocusAndPauseReachActiveComponents) {
     GameObject* go = GameObject::Create("a");
     auto* r = go->AddComponent<Recorder>();

@@ -109,6 +109,9 @@ TEST_F(HostileScriptTest, ReentryThroughTheHostStopsAtTheDepthLimit) {
     };
     for (const Case& c : natives)
         EXPECT_THAT(ErrorOf(c.code), HasSubstr(c.error)) << c.code;
+    // A protected call at the limit fails inside the protected call one level up.
+    Run("local function f() local ok, e = pcall(f) if not ok then err = err or e end end f()");
+    EXPECT_THAT(Eval("err"), HasSubstr("pcall calls back into scripts nested more than"));
     EXPECT_EQ(Eval("('abc'):gsub('.', string.upper)"), "ABC");
 }
 

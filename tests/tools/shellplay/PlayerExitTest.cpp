@@ -1,6 +1,6 @@
 // The player's exit code as a script or CI run sees it: each way a package can fail to start, --strict
-// over errors logged later, SIGTERM stopping a run cleanly (exit 0, preferences saved), and scene
-// paths confined to the package.
+// over errors logged later, SIGTERM stopping a run cleanly (exit 0), preferences saved however a run
+// ends, and scene paths confined to the package.
 #include "RunProgram.h"
 #include "app/App.h"
 #include "engine/io/AtomicFile.h"
@@ -14,6 +14,7 @@
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -43,6 +44,28 @@ protected:
     void SetUp() override { fs::copy(SAMPLE_APP_DIR, app, fs::copy_options::recursive); }
     Outcome Play(const std::string& options = "--frames 5") {
         return RunPlayer(app.string() + " --data " + (temp / "data") + " " + options);
+    }
+    // Plays the copied sample with these options in a child process of the test (the signal flag is
+    // process-wide), calling onFrame with each frame's number in its input phase; the child must exit
+    // with 0. Gives the preferences file the run left in its data folder.
+    std::string PlayInChild(shellplay::PlayerOptions options, const std::function<void(int)>& onFrame) {
+        const fs::path data = temp.Path() / "data";
+        EXPECT_EXIT(
+            {
+                shell::StartApp();
+                engine::AppFolders::SetPackagePath(app.string());
+                engine::AppFolders::SetPersistentDataPath(data.string());
+                shellplay::StopSignals::Install();
+                options.app = app.string();
+                shellplay::RunReport report("LuaManager.Awake");
+                shellplay::Runtime runtime(options, report);
+                int frame = 0;
+                runtime.World().AddPhaseHandler(engine::FramePhase::Input, engine::PhaseOrder::Observer,
+                                                [&] { onFrame(++frame); });
+                std::exit(runtime.Play());
+            },
+            ::testing::ExitedWithCode(0), "");
+        return engine::AtomicFile::ReadText(data / engine::PlayerPrefs::FileName).value_or("");
     }
     // Repacks the sample's Lua bundles with LaunchBridge.Start replaced.
     void RepackWithLaunchStart(const std::string& body) {
@@ -145,33 +168,28 @@ TEST_F(PlayerExitTest, SigtermStopsTheRunCleanly) {
     EXPECT_NE(output.find(" frames (SIGTERM)"), std::string::npos) << output;
 }
 
-// In a child process of the test (the signal flag is process-wide): a preference set mid-run is on
-// disk after SIGTERM stops the run.
+// A preference set mid-run is on disk however the run ends: stopped by SIGTERM, or after its frames
+// (a headless run never goes to the background, so only the save at the end writes it).
 TEST_F(PlayerExitTest, SigtermMidRunSavesPreferences) {
-    const fs::path data = temp.Path() / "data";
-    EXPECT_EXIT(
-        {
-            shell::StartApp();
-            engine::AppFolders::SetPackagePath(app.string());
-            engine::AppFolders::SetPersistentDataPath(data.string());
-            shellplay::StopSignals::Install();
-            shellplay::PlayerOptions options;
-            options.app = app.string();
-            options.seconds = 120;
-            shellplay::RunReport report("LuaManager.Awake");
-            shellplay::Runtime runtime(options, report);
-            int frame = 0;
-            runtime.World().AddPhaseHandler(engine::FramePhase::Input, engine::PhaseOrder::Observer, [&] {
-                if (++frame == 3) {
-                    engine::PlayerPrefs::SetInt("level", 7);
-                    std::raise(SIGTERM);
-                }
-            });
-            std::exit(runtime.Play());
-        },
-        ::testing::ExitedWithCode(0), "");
-    const std::string prefs = engine::AtomicFile::ReadText(data / engine::PlayerPrefs::FileName).value_or("");
+    shellplay::PlayerOptions options;
+    options.seconds = 120;
+    const std::string prefs = PlayInChild(options, [](int frame) {
+        if (frame == 3) {
+            engine::PlayerPrefs::SetInt("level", 7);
+            std::raise(SIGTERM);
+        }
+    });
     EXPECT_NE(prefs.find("\"level\""), std::string::npos) << prefs;
+}
+
+TEST_F(PlayerExitTest, ARunThatEndsSavesPreferences) {
+    shellplay::PlayerOptions options;
+    options.frames = 5;
+    const std::string prefs = PlayInChild(options, [](int frame) {
+        if (frame == 2)
+            engine::PlayerPrefs::SetString("player", "ended");
+    });
+    EXPECT_NE(prefs.find("\"ended\""), std::string::npos) << prefs;
 }
 
 } // namespace

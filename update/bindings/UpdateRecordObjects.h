@@ -1,0 +1,39 @@
+// The update module's records as script objects: AppUpdateAndDownloader.ConfigUrls (a server base),
+// .RemoteConfig (the URL sets, arrays of ConfigUrls objects) and .SubAppConfig (a sub-app request).
+// Each object is world-owned and holds its record; the helpers convert to and from the records the
+// update classes take. Main thread.
+#pragma once
+
+#include "engine/core/Object.h"
+#include "update/ServerLayout.h"
+#include "update/SubAppConfig.h"
+
+#include <vector>
+
+namespace shell {
+
+class ConfigUrlsObject final : public engine::Object {
+    SHELL_OBJECT(ConfigUrlsObject, engine::Object)
+public:
+    ConfigUrls record;
+};
+
+class RemoteConfigObject final : public engine::Object {
+    SHELL_OBJECT(RemoteConfigObject, engine::Object)
+public:
+    std::vector<engine::Handle<ConfigUrlsObject>> urls, test_urls;
+};
+
+class SubAppConfigObject final : public engine::Object {
+    SHELL_OBJECT(SubAppConfigObject, engine::Object)
+public:
+    SubAppConfig record;
+};
+
+// The records of the objects a script gave (nil elements are left out).
+std::vector<ConfigUrls> BasesOf(const std::vector<ConfigUrlsObject*>& objects);
+std::vector<SubAppConfig> RequestsOf(const std::vector<SubAppConfigObject*>& objects);
+// New script objects holding copies of the records.
+std::vector<SubAppConfigObject*> RequestObjects(const std::vector<SubAppConfig>& requests);
+
+} // namespace shell
