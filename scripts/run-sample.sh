@@ -5,13 +5,13 @@
 # Output (OUT, default build/<preset>/sample-run): screens/ (one screenshot a second), analytics.jsonl
 # (the simulator's call and event log of this run), player.log; data/ and cache/ stay between runs,
 # so a second run starts from the installed state. Extra arguments go to shellplay.
-# Environment: PRESET (default release), BUILD_DIR (default build/$PRESET), OUT, SECONDS_TO_RUN (6).
+# Environment: PRESET (default release), BUILD_DIR (default build/$PRESET), OUT, SECONDS_TO_RUN (7).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 PRESET=${PRESET:-release}
 BUILD=${BUILD_DIR:-build/$PRESET}
 OUT=${OUT:-$BUILD/sample-run}
-RUN_SECONDS=${SECONDS_TO_RUN:-6}
+RUN_SECONDS=${SECONDS_TO_RUN:-7}
 
 ./scripts/setup.sh
 cmake --preset "$PRESET" -B "$BUILD" >/dev/null
@@ -50,10 +50,12 @@ status=0
 
 events() { grep -o "{\"event\":\"$1\"[^}]*}*" "$OUT/analytics.jsonl" 2>/dev/null || true; }
 echo "== launch timeline"
-grep -E '^(CopyFile:|======Enter Game|\[Warning\] Copy Sub Finish|\^\^\^|Network is OK|CheckURL:|MainAppLauch|Main: the script host)' \
+grep -E '^(CopyFile:|======Enter Game|\[Warning\] Copy Sub Finish|\^\^\^|Network is OK|CheckURL:|MainAppLauch|Main: )' \
   "$OUT/player.log" || true
 echo "== update"
-for name in unzip_finish update_start update_completed update_fail; do events "$name"; done
+for name in unzip_finish update_start update_completed update_fail download_start download_completed download_fail; do
+  events "$name"
+done
 echo "files fetched from the server: $(grep -c 'DownloadSingleFiles>> success' "$OUT/player.log" || true)"
 echo "== resource_loading_finish"
 events resource_loading_finish

@@ -32,7 +32,7 @@ void AskForIdentityBody(engine::WebRequest& request) {
 
 SingleStreamingDownloader::SingleStreamingDownloader(std::FILE* fs, std::vector<uint8_t> buffer,
                                                      int64_t totalSize)
-    : DownloadHandlerScript(std::move(buffer)), _fs(fs), _total(totalSize) {}
+    : DownloadHandlerScript(std::move(buffer)), _fs(fs), _total(totalSize), m_writer(fs) {}
 
 void SingleStreamingDownloader::ReceiveContentLength(uint64_t contentLength) {
     _total = static_cast<int64_t>(contentLength);
@@ -41,16 +41,15 @@ void SingleStreamingDownloader::ReceiveContentLength(uint64_t contentLength) {
 bool SingleStreamingDownloader::ReceiveData(const uint8_t* bytes, size_t dataLength) {
     if (!bytes || dataLength == 0)
         return false;
-    if (!_fs || std::fwrite(bytes, 1, dataLength, _fs) != dataLength)
+    if (!_fs || !m_writer.Append(bytes, dataLength))
         return Fail("cannot write the downloaded file (disk full?)");
-    m_md5.Update(bytes, dataLength);
     _receivedLen += static_cast<int64_t>(dataLength);
     m_written += static_cast<int64_t>(dataLength);
     return true;
 }
 
 void SingleStreamingDownloader::CompleteContent() {
-    if (_fs && std::fflush(_fs) != 0) {
+    if (!_fs || !m_writer.Finish()) {
         Fail("cannot write the downloaded file (disk full?)");
         return;
     }
@@ -120,11 +119,12 @@ bool SingleStreamingWebRequest::KeepWaiting() {
 void SingleStreamingWebRequest::Dispose() {
     if (_request && m_handler && !_request->IsDisposed())
         m_md5 = m_handler->Md5();
-    _fs.reset();
+    // The handler's writer stops with the request, before the file closes.
     if (_request) {
         _request->Dispose();
         _request.reset();
     }
+    _fs.reset();
     m_handler = nullptr;
 }
 

@@ -1,14 +1,15 @@
 // The download primitives (namespace CustomDownloader): SingleStreamingWebRequest streams a body into a
-// file through one 64 KiB buffer (SingleStreamingDownloader, hashing it), SimpleDownload keeps a body in
-// memory. Wait objects polled once per frame; only 200 succeeds; a silent transfer fails after the
-// stall limit. Each owns its web request (and open file) until Dispose; uses engine/net; main thread.
+// file through one 64 KiB buffer (SingleStreamingDownloader; a StreamWriter thread writes and hashes
+// it), SimpleDownload keeps a body in memory. Wait objects polled once per frame; only 200 succeeds; a silent
+// transfer fails after the stall limit. Each owns its web request (and open file) until Dispose; uses
+// engine/net; main thread.
 #pragma once
 
 #include "engine/net/DownloadHandlerScript.h"
 #include "engine/net/WebRequest.h"
 #include "engine/routine/Wait.h"
-#include "update/Md5Stream.h"
 #include "update/StallGuard.h"
+#include "update/StreamWriter.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -35,7 +36,8 @@ protected:
     bool _isError = false;
 };
 
-// Receives the body in chunks through the caller's buffer and appends them to the open file.
+// Receives the body in chunks through the caller's buffer and hands them to a StreamWriter, which
+// appends them to the open file and hashes them off the main thread.
 class SingleStreamingDownloader final : public engine::DownloadHandlerScript {
 public:
     SingleStreamingDownloader(std::FILE* fs, std::vector<uint8_t> buffer, int64_t totalSize);
@@ -43,8 +45,8 @@ public:
     float GetProgress() const override;
     float Progress() const { return GetProgress(); }
     bool IsComplete() const { return _total > 0 && _receivedLen >= _total; }
-    // MD5 of every byte written to the file.
-    std::string Md5() const { return m_md5.HexDigest(); }
+    // MD5 of every byte written to the file (waits for the writer to catch up).
+    std::string Md5() const { return m_writer.Md5(); }
     int64_t WrittenBytes() const { return m_written; }
 
 protected:
@@ -57,7 +59,7 @@ private:
     int64_t _total;
     int64_t _receivedLen = 0;
     int64_t m_written = 0;
-    Md5Stream m_md5;
+    StreamWriter m_writer;
 };
 
 class SingleStreamingWebRequest final : public BaseCustomWebRequest {

@@ -407,8 +407,16 @@ std::vector<GameObject*> BuildObjectTree(std::string_view text, const ObjectTree
         error = e.what();
         return {};
     }
+    // An Awake may destroy its own object (a second singleton does): only the roots still alive
+    // afterwards are returned.
+    const std::vector<GameObject*> made = builder.Roots();
+    const std::vector<HandleBase> built(made.begin(), made.end());
     builder.Wake(options.parent);
-    return builder.Roots();
+    std::vector<GameObject*> roots;
+    for (const HandleBase& root : built)
+        if (Object* alive = root.GetObject())
+            roots.push_back(static_cast<GameObject*>(alive));
+    return roots;
 }
 
 } // namespace engine

@@ -37,7 +37,8 @@ struct ObjectTreeOptions {
 
 // Builds the tree. All objects exist and all fields are set before any Awake runs. On error (bad
 // JSON, unknown component type, bad field value, unresolved reference) nothing stays built, the
-// result is empty and error says what failed.
+// result is empty and error says what failed. The result holds the roots still alive after the
+// Awakes (an Awake may destroy its own object).
 std::vector<GameObject*> BuildObjectTree(std::string_view json, const ObjectTreeOptions& options,
                                          std::string& error);
 

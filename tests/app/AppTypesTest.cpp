@@ -91,9 +91,10 @@ TEST_F(AppTypesTest, ASceneNamingEveryComponentTypeBuildsEachByName) {
     WriteScriptHost(temp.Path() / "app");
     std::string error;
     std::vector<engine::GameObject*> roots = engine::BuildObjectTree(SceneOfEveryType(), {}, error);
-    ASSERT_EQ(roots.size(), ComponentTypes().size()) << error;
-    // Every live component afterwards, in every scene (a singleton's second instance gives its
-    // object up in Awake; the first one lives on its persistent object).
+    ASSERT_TRUE(error.empty()) << error;
+    // A singleton's second instance gives its object up in Awake (and its root is not returned);
+    // the first lives on its persistent object. So: every live component afterwards, in every scene.
+    EXPECT_LE(roots.size(), ComponentTypes().size());
     std::set<const engine::TypeInfo*> live;
     for (engine::Scene* scene : world->Scenes().AllScenes())
         for (engine::GameObject* root : scene->RootGameObjects())

@@ -6,8 +6,10 @@
 #include "engine/io/Folders.h"
 #include "engine/io/PlayerPrefs.h"
 
-#include <atomic>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <stdexcept>
 #include <unistd.h>
 
 namespace shelltest {
@@ -38,11 +40,11 @@ bool LogCapture::Contains(const std::string& text) const {
 }
 
 TempDir::TempDir() {
-    static std::atomic<int> counter{0};
-    m_path = std::filesystem::temp_directory_path() /
-             ("shell-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-    std::filesystem::remove_all(m_path);
-    std::filesystem::create_directories(m_path);
+    // A name no other folder has, even one an earlier run left behind.
+    std::string pattern = (std::filesystem::temp_directory_path() / "shell-test-XXXXXX").string();
+    if (!::mkdtemp(pattern.data()))
+        throw std::runtime_error("cannot make a temporary folder: " + std::string(std::strerror(errno)));
+    m_path = pattern;
 }
 
 TempDir::~TempDir() {

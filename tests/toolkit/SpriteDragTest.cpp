@@ -15,6 +15,7 @@
 #include "tests/toolkit/ToolkitTest.h"
 
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -132,8 +133,7 @@ TEST_F(SpriteDragTest, FollowsWithGrowingDampingAndKeepsTheGrabOffset) {
     EXPECT_NEAR(t.Position().x, 1.0f, 1e-4f);
 }
 
-// Objects destroyed under a drag: the camera mid-drag (the piece stays put and the release still
-// reports), and the piece destroyed by a listener of its own drag event.
+// The camera destroyed mid-drag: the piece stays put and the release still reports.
 TEST_F(SpriteDragTest, DestroyedCameraOrPieceMidDragIsSurvived) {
     SpriteDrag* drag = Draggable();
     Down(Pixel(0, 0));
@@ -144,15 +144,43 @@ TEST_F(SpriteDragTest, DestroyedCameraOrPieceMidDragIsSurvived) {
     EXPECT_NEAR(drag->transform().Position().x, 0.0f, 1e-4f);
     Up(Pixel(1, 0));
     EXPECT_EQ(Events(), "PrevBegin Begin Drag PrevEnd End");
+}
 
-    MainCamera(1.0f);
-    SpriteDrag* other = Draggable({1, 1, 0});
-    other->OnDragAction.Add([](SpriteDrag* d) { World::Current().DestroyImmediate(&d->gameObject()); });
-    Down(Pixel(1, 1));
-    Frame();
-    Move(Pixel(1.5f, 1));
-    Up(Pixel(1.5f, 1));
-    EXPECT_EQ(GameObject::Find("Piece") != nullptr, true); // the first piece is untouched
+// A listener of any drag event that destroys the piece at once (a script's
+// Object.DestroyImmediate) ends the drag there.
+TEST_F(SpriteDragTest, ListenersMayDestroyThePieceFromAnyEvent) {
+    auto kill = [](SpriteDrag* d) { World::Current().DestroyImmediate(&d->gameObject()); };
+    const std::vector<std::function<void(SpriteDrag*)>> subscribe = {
+        [](SpriteDrag* d) {
+            d->DragValidCheckEvent.Add([d] {
+                World::Current().DestroyImmediate(&d->gameObject());
+                return true;
+            });
+        },
+        [kill](SpriteDrag* d) { d->OnPrevBeginDragAction.Add(kill); },
+        [kill](SpriteDrag* d) { d->OnBeginDragAction.Add(kill); },
+        [kill](SpriteDrag* d) { d->OnDragAction.Add(kill); },
+        [kill](SpriteDrag* d) { d->OnHoverColliderAction.Add([kill](SpriteDrag* s, auto) { kill(s); }); },
+        [kill](SpriteDrag* d) { d->OnPrevEndDragAction.Add(kill); },
+        [kill](SpriteDrag* d) { d->OnTweenStartAction.Add(kill); },
+        [kill](SpriteDrag* d) { d->OnDropColliderAction.Add([kill](SpriteDrag* s, auto) { kill(s); }); },
+        [kill](SpriteDrag* d) { d->OnEndDragAction.Add(kill); },
+    };
+    for (size_t i = 0; i < subscribe.size(); ++i) {
+        SCOPED_TRACE(i);
+        SpriteDrag* drag = Draggable();
+        drag->sendHoverEvent = drag->releaseAutoBack = true;
+        drag->backEffect = SpriteDrag::Immediately;
+        subscribe[i](drag);
+        HandleBase alive(drag);
+        Down(Pixel(0, 0));
+        Frame();
+        Move(Pixel(0.5f, 0));
+        Up(Pixel(0.5f, 0));
+        EXPECT_FALSE(alive.IsAlive());
+        if (alive.IsAlive())
+            World::Current().DestroyImmediate(&drag->gameObject());
+    }
 }
 
 TEST_F(SpriteDragTest, TwoTouchesSuspendEverything) {

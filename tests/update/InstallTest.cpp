@@ -219,7 +219,8 @@ TEST_F(InstallTest, AFullDiskFailsTheInstallCleanly) {
     RunFor(0.2);
     const bool installed = updater->IsAppIsInstalled("game1");
     const bool leftPackage = fs::exists(small / "game1.zip");
-    std::system(("umount " + small.string()).c_str());
+    // Lazily: the store may still hold a file open there; the mount goes once nothing uses it.
+    std::system(("umount -l " + small.string()).c_str());
     ASSERT_TRUE(ended);
     EXPECT_EQ(outcomes.back(), "fail:game1");
     EXPECT_FALSE(installed);

@@ -93,5 +93,21 @@ TEST_F(UpdateBindingsTest, ScriptsQueueSingleFilesAndGetTheirJobsBack) {
     EXPECT_EQ(ReadFile(b), "second");
 }
 
+TEST_F(UpdateBindingsTest, AJobQueuedAloneReportsThroughItsOwnSlots) {
+    cdn.WriteFile("a.txt", "first");
+    const std::string a = (DataFolder() / "dl/a.txt").string(), b = (DataFolder() / "dl/b.txt").string();
+    LuaTestState lua(&shell::OpenUpdateBindings);
+    lua.Run("a = DownloadSingleFiles.Asset('" + cdn.Url("a.txt") + "', '" + a + "')\n" +
+            "b = DownloadSingleFiles.Asset('" + cdn.Url("missing.txt") + "', '" + b + "')\n" + R"(
+        a.onComplete = function(job) got = job == a end
+        b.onError = function() failed = true end
+        DownloadSingleFiles.Instance:LoadAsset(a)
+        DownloadSingleFiles.Instance:LoadAsset(b)
+    )");
+    ASSERT_TRUE(RunUntil([&] { return lua.Eval("got") == "true" && lua.Eval("failed") == "true"; }));
+    EXPECT_EQ(ReadFile(a), "first");
+    EXPECT_FALSE(std::filesystem::exists(b));
+}
+
 } // namespace
 } // namespace shelltest

@@ -156,10 +156,13 @@ void SpriteDrag::Press() {
     }
 }
 
+// Listeners and message receivers may destroy this component at once: after each, the steps
+// below look it up again through a handle and stop when it is gone.
 void SpriteDrag::DragStep() {
+    engine::Handle<SpriteDrag> self(this);
     if (Enabled() && !m_isDragging)
         BeginDrag();
-    if (!Enabled() || !m_isDragging || !dragTarget)
+    if (!self || !Enabled() || !m_isDragging || !dragTarget)
         return;
     if (m_dragMoveDamp < 1)
         m_dragMoveDamp += 0.01f;
@@ -172,17 +175,24 @@ void SpriteDrag::DragStep() {
     target.SetPosition(position + (follow - position) * engine::Mathf::Clamp01(m_dragMoveDamp));
     if (sendHoverEvent)
         ReportHover();
-    OnDragAction.Invoke(this);
+    if (self)
+        OnDragAction.Invoke(this);
 }
 
 void SpriteDrag::BeginDrag() {
     if (!Enabled() || !m_isDown || !dragTarget || !rayCastCamera)
         return;
+    engine::Handle<SpriteDrag> self(this);
     if (!DragValidCheckEvent.Empty() && !DragValidCheckEvent.Invoke().value_or(true)) {
-        m_canDrag = false;
+        if (self)
+            m_canDrag = false;
         return;
     }
+    if (!self)
+        return;
     OnPrevBeginDragAction.Invoke(this);
+    if (!self || !dragTarget)
+        return;
     m_dragMoveDamp = 0.3f;
     m_isDragging = m_canDrag = true;
     Transform& target = *dragTarget;
@@ -205,11 +215,14 @@ void SpriteDrag::BeginDrag() {
 }
 
 void SpriteDrag::Release() {
+    engine::Handle<SpriteDrag> self(this);
     m_isDown = false;
     if (!Enabled() || !m_isDragging)
         return;
     m_isDragging = false;
     OnPrevEndDragAction.Invoke(this);
+    if (!self)
+        return;
     if (dragTarget) {
         Transform& target = *dragTarget;
         engine::DOKill(target);
@@ -224,9 +237,10 @@ void SpriteDrag::Release() {
             RestoreSorting();
         }
     }
-    if (sendHoverEvent)
+    if (self && sendHoverEvent)
         ReportDrop();
-    OnEndDragAction.Invoke(this);
+    if (self)
+        OnEndDragAction.Invoke(this);
 }
 
 // ---- hover and drop --------------------------------------------------------------------------
@@ -258,11 +272,13 @@ void SpriteDrag::SendToColliders(const std::string& method, const Colliders& col
         if (dropIgnoreBottom)
             break;
     }
-    // Receivers may destroy objects; each is looked up again before it gets its message.
+    // Receivers may destroy objects, this one too; each is looked up again before its message.
+    engine::Handle<SpriteDrag> self(this);
     for (const engine::HandleBase& receiver : receivers)
         if (auto* go = static_cast<engine::GameObject*>(receiver.GetObject()))
             engine::SendMessage(go, method, dragged);
-    engine::SendMessage(&gameObject(), method, colliders);
+    if (self)
+        engine::SendMessage(&gameObject(), method, colliders);
 }
 
 void SpriteDrag::ReportHover() {
@@ -308,17 +324,20 @@ void SpriteDrag::RestoreSorting() {
 }
 
 void SpriteDrag::BackPosition(int32_t effect) {
+    engine::Handle<SpriteDrag> self(this);
     int32_t saved = backEffect;
     backEffect = effect;
     BackPosition();
-    backEffect = saved;
+    if (self)
+        backEffect = saved;
 }
 
 void SpriteDrag::BackPosition() {
     if (backEffect == Keep || !dragTarget)
         return;
+    engine::Handle<SpriteDrag> self(this);
     OnTweenStartAction.Invoke(this);
-    if (!dragTarget) // a listener may have destroyed it
+    if (!self || !dragTarget) // a listener may have destroyed either
         return;
     Transform& target = *dragTarget;
     switch (backEffect) {

@@ -1,11 +1,13 @@
 // DownloadSingleFiles: Instance, IsInited, maxLoadingCount, debug, LoadGroup (a table of jobs; the
 // callbacks get that table, and the progress callback the fraction too), LoadAsset, StopLoadAsset,
-// DisposeAll. DownloadSingleFiles.Asset(webUrl, localFile): a job, with WebUrl and LocalFile; a
-// script's job is a scene-independent object that lives as long as the world.
+// DisposeAll. DownloadSingleFiles.Asset(webUrl, localFile): a job, with WebUrl, LocalFile and the
+// slots onComplete(job) and onError() (LoadGroup sets them; a job queued alone with LoadAsset reports
+// through them); a script's job is a scene-independent object that lives as long as the world.
 #include "engine/core/World.h"
 #include "engine/script/ClassBuilder.h"
 #include "update/DownloadSingleFiles.h"
 #include "update/bindings/UpdateBindings.h"
+#include "update/bindings/UpdateRecordObjects.h"
 
 #include <lua.hpp>
 
@@ -25,14 +27,6 @@ namespace {
 using Jobs = std::vector<DownloadAssetObject*>;
 using Handles = std::vector<engine::Handle<DownloadAssetObject>>;
 
-// The objects of a group as the script gave them (nil for one destroyed since).
-Jobs Live(const Handles& handles) {
-    Jobs jobs;
-    for (const auto& handle : handles)
-        jobs.push_back(handle.Get());
-    return jobs;
-}
-
 DownloadSingleFiles::AssetPtr JobOf(DownloadAssetObject* object) {
     return object ? object->job : nullptr;
 }
@@ -51,7 +45,15 @@ void OpenAsset(engine::script::Bindings& bindings) {
             [](A& a, std::string url) { a.job->webUrl = std::move(url); })
         .Property(
             "LocalFile", [](A& a) { return a.job->localFile; },
-            [](A& a, std::string file) { a.job->localFile = std::move(file); });
+            [](A& a, std::string file) { a.job->localFile = std::move(file); })
+        .WriteOnlyProperty("onComplete",
+                           [](A& a, std::function<void(A*)> f) {
+                               const engine::Handle<A> self(&a);
+                               a.job->onComplete =
+                                   f ? [f, self](const DownloadSingleFiles::AssetPtr&) { f(self.Get()); }
+                                     : decltype(a.job->onComplete){};
+                           })
+        .WriteOnlyProperty("onError", [](A& a, std::function<void()> f) { a.job->onError = std::move(f); });
 }
 
 void OpenQueue(engine::script::Bindings& bindings) {

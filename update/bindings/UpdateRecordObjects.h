@@ -1,7 +1,7 @@
 // The update module's records as script objects: AppUpdateAndDownloader.ConfigUrls (a server base),
 // .RemoteConfig (the URL sets, arrays of ConfigUrls objects) and .SubAppConfig (a sub-app request).
 // Each object is world-owned and holds its record; the helpers convert to and from the records the
-// update classes take. Main thread.
+// update classes take, and give back the objects a script handed over. Main thread.
 #pragma once
 
 #include "engine/core/Object.h"
@@ -29,6 +29,14 @@ class SubAppConfigObject final : public engine::Object {
 public:
     SubAppConfig record;
 };
+
+// The objects a script handed over, as it gave them (nil for one destroyed since).
+template <class T> std::vector<T*> Live(const std::vector<engine::Handle<T>>& handles) {
+    std::vector<T*> objects;
+    for (const auto& handle : handles)
+        objects.push_back(handle.Get());
+    return objects;
+}
 
 // The records of the objects a script gave (nil elements are left out).
 std::vector<ConfigUrls> BasesOf(const std::vector<ConfigUrlsObject*>& objects);

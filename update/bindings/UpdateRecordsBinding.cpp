@@ -44,14 +44,6 @@ std::vector<SubAppConfigObject*> RequestObjects(const std::vector<SubAppConfig>&
 namespace {
 
 using Bases = std::vector<ConfigUrlsObject*>;
-using BaseHandles = std::vector<engine::Handle<ConfigUrlsObject>>;
-
-Bases Live(const BaseHandles& handles) {
-    Bases bases;
-    for (const auto& handle : handles)
-        bases.push_back(handle.Get());
-    return bases;
-}
 
 void OpenConfigUrls(engine::script::Bindings& bindings) {
     using O = ConfigUrlsObject;

@@ -128,6 +128,16 @@ TEST_F(SceneTest, TreeJsonErrorsLeaveNothingBehind) {
     }
 }
 
+TEST_F(SceneTest, TreeJsonReturnsOnlyTheRootsThatSurviveTheirAwake) {
+    std::string error;
+    auto roots = BuildObjectTree(R"({"objects": [{"name": "first", "components": [{"type": "Manager"}]},
+                                                 {"name": "second", "components": [{"type": "Manager"}]}]})",
+                                 {}, error);
+    ASSERT_TRUE(error.empty()) << error;
+    ASSERT_EQ(roots.size(), 1u) << "the second manager destroyed its own object in Awake";
+    EXPECT_EQ(roots[0]->GetComponent<Manager>(), Manager::Instance());
+}
+
 TEST_F(SceneTest, InstantiateCopiesFieldsAndRedirectsInnerReferences) {
     std::string error;
     GameObject* hero = BuildObjectTree(kPrefab, {}, error).at(0);
