@@ -46,6 +46,16 @@ std::string WithoutTrailingSlash(std::string_view path) {
     return std::string(path);
 }
 
+// Folders are kept absolute: they become file URLs and are compared as prefixes, which a relative
+// path (resolved against whatever the working directory is at the time) would break.
+std::string AbsoluteFolder(std::string_view path) {
+    if (path.empty())
+        return {};
+    std::error_code ec;
+    std::filesystem::path absolute = std::filesystem::absolute(std::filesystem::path(path), ec);
+    return WithoutTrailingSlash(ec ? std::string(path) : absolute.lexically_normal().string());
+}
+
 // $HOME, else the password database's home of the user, else a per-user folder in /tmp.
 std::string HomeFolder() {
     const char* home = std::getenv("HOME");
@@ -98,16 +108,16 @@ const std::string& AppFolders::AppKey() {
 }
 
 void AppFolders::SetPackagePath(std::string_view path) {
-    State().package = WithoutTrailingSlash(path);
+    State().package = AbsoluteFolder(path);
 }
 
 void AppFolders::SetPersistentDataPath(std::string_view path) {
-    State().data = WithoutTrailingSlash(path);
+    State().data = AbsoluteFolder(path);
     State().dataSet = true;
 }
 
 void AppFolders::SetTemporaryCachePath(std::string_view path) {
-    State().cache = WithoutTrailingSlash(path);
+    State().cache = AbsoluteFolder(path);
     State().cacheSet = true;
 }
 

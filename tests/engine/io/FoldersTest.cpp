@@ -2,6 +2,7 @@
 #include "engine/io/Folders.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <optional>
 #include <string>
@@ -59,6 +60,16 @@ TEST_F(AppFoldersTest, ExplicitFoldersWinOverTheAppKeyAndLoseTrailingSlashes) {
     EXPECT_EQ(AppFolders::TemporaryCachePath(), AppFolders::DefaultTemporaryCachePath("other"));
     EXPECT_EQ(AppFolders::PackagePath(), "/opt/app");
     EXPECT_EQ(AppFolders::StreamingAssetsPath(), "/opt/app/StreamingAssets");
+}
+
+TEST_F(AppFoldersTest, RelativeFoldersAreKeptAbsolute) {
+    const std::string cwd = std::filesystem::current_path().string();
+    AppFolders::SetPersistentDataPath("run/./data/");
+    AppFolders::SetTemporaryCachePath("cache");
+    AppFolders::SetPackagePath("pkg/../app");
+    EXPECT_EQ(AppFolders::PersistentDataPath(), cwd + "/run/data");
+    EXPECT_EQ(AppFolders::TemporaryCachePath(), cwd + "/cache");
+    EXPECT_EQ(AppFolders::PackagePath(), cwd + "/app");
 }
 
 } // namespace
