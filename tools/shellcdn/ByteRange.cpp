@@ -32,13 +32,14 @@ ByteRange ResolveByteRange(std::string_view header, uint64_t size) {
     header = Trim(header);
     if (!header.starts_with("bytes="))
         return whole;
-    const std::string_view spec = Trim(header.substr(6));
-    const size_t dash = spec.find('-');
-    if (spec.find(',') != std::string_view::npos)
+    const std::string_view rangeSet = Trim(header.substr(6));
+    const size_t dash = rangeSet.find('-');
+    if (rangeSet.find(',') != std::string_view::npos)
         return whole;
     if (dash == std::string_view::npos)
         return {ByteRange::Kind::Unsatisfiable, 0, 0};
-    const std::string_view firstText = Trim(spec.substr(0, dash)), lastText = Trim(spec.substr(dash + 1));
+    const std::string_view firstText = Trim(rangeSet.substr(0, dash)),
+                           lastText = Trim(rangeSet.substr(dash + 1));
     const ByteRange unsatisfiable{ByteRange::Kind::Unsatisfiable, 0, 0};
     if (firstText.empty()) { // the last SUFFIX bytes
         const auto suffix = Number(lastText);
