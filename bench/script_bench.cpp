@@ -1,8 +1,9 @@
-// The cost of calls through the script bindings against plain lua_CFunctions that do the same work
-// in the same run: a method with a value argument (t:SetLocalPosition(v)), a value-type operator
-// (a + b on Vector3), and a property getter (t.childCount). Each pair runs with the JIT on and in
-// the interpreter (as on devices without a JIT); after the run the ratios are printed (goal: 1.5x or
-// less). Main thread; one world and one Lua state for the whole program.
+// The cost of calls through the script bindings against plain lua_CFunctions called from the same
+// Lua loop, doing the same work with the same checks (checked at start to give the same results), in
+// the same run: a method with a value argument (t:SetLocalPosition(v)), a value-type operator (a + b
+// on Vector3), and a property getter (t.childCount). Each pair runs with the JIT on and in the
+// interpreter (as on devices without a JIT, and under the script watchdog); after the run the ratios
+// are printed (goal: 1.5x or less). Main thread; one world and one Lua state for the whole program.
 #include "bench/RatioReporter.h"
 #include "engine/core/Clock.h"
 #include "engine/core/GameObject.h"
@@ -107,6 +108,16 @@ struct Fixture {
             end)";
         if (!lua.DoString(loops).LogIfError())
             std::abort();
+        // Each pair does the same work: the same results, and the same position set.
+        const char* check = R"(
+            local zero = Engine.Vector3(0, 0, 0)
+            local function moved(loop) t.localPosition = zero; loop(); return t.localPosition == v end
+            return loops.bound_getter() == loops.plain_getter() and
+                   loops.bound_operator() == loops.plain_operator() and
+                   moved(loops.bound_method) and moved(loops.plain_method))";
+        if (!lua.DoString(check, "=check", 1).LogIfError() || !lua_toboolean(lua.L(), -1))
+            std::abort();
+        lua_pop(lua.L(), 1);
     }
 };
 

@@ -1,9 +1,10 @@
 // The cost of the script host's per-frame dispatch: one "UpdateBeat" tick of the per-frame driver
 // (the real LuaManager with the sample app's support scripts) to 1,000 script subscribers, against
 // the same 1,000 closures called with the same two arguments from a plain Lua loop (entered from C++
-// as the driver is), measured in the same run. Each runs with the JIT on and in the interpreter;
-// after the run the per-call ratio is printed (goal: 1.2x or less). Main thread; one world and one
-// host for the program.
+// as the driver is), measured in the same run; and the same for an event of 1,000 subscribers that
+// have a self (fn, self), against the loop calling fn(self, a, b). Each runs with the JIT on and in
+// the interpreter; after the run the per-call ratios are printed (goal: 1.2x or less). Main thread;
+// one world and one host for the program.
 #include "bench/RatioReporter.h"
 #include "engine/bundle/BundleWriter.h"
 #include "engine/core/Clock.h"
@@ -76,6 +77,18 @@ function PlainLoop(a, b)
   local subscribers = subscribers
   for i = 1, N do subscribers[i](a, b) end
 end
+local owners, methods = {}, {}
+SelfBeat = Event.New("SelfBeat")
+for i = 1, N do
+  owners[i] = {}
+  methods[i] = function(self) count = count + 1 end
+  SelfBeat:Add(methods[i], owners[i])
+end
+function SelfDispatch(a, b) SelfBeat(a, b) end
+function PlainSelfLoop(a, b)
+  local methods, owners = methods, owners
+  for i = 1, N do methods[i](owners[i], a, b) end
+end
 )lua";
         Pack(root, "lua_comm", folder / "main");
         world = std::make_unique<engine::World>(std::make_unique<engine::ManualClock>());
@@ -91,6 +104,11 @@ end
         (void)host->Lua()->DoString("PlainLoop(0.016, 0.016)");
         if (dispatched - before != kSubscribers || Count() - dispatched != kSubscribers)
             std::abort();
+        for (const char* loop : {"SelfDispatch(0.016, 0.016)", "PlainSelfLoop(0.016, 0.016)"}) {
+            const double start = Count();
+            if (!host->Lua()->DoString(loop).LogIfError() || Count() - start != kSubscribers)
+                std::abort();
+        }
     }
     ~Fixture() {
         world.reset();
@@ -127,13 +145,14 @@ void BM_update_beat_dispatch(benchmark::State& state) {
 }
 BENCHMARK(BM_update_beat_dispatch)->ArgName("jit")->Arg(1)->Arg(0);
 
-void BM_plain_closure_calls(benchmark::State& state) {
+// Calls the global Lua function with two frame times as arguments, as the driver does.
+void RunGlobal(benchmark::State& state, const char* function) {
     Fixture& f = Shared();
     engine::script::LuaState& lua = *f.host->Lua();
     SetJit(lua, state.range(0) != 0);
     lua_State* L = lua.L();
     for (auto _ : state) {
-        lua_getglobal(L, "PlainLoop");
+        lua_getglobal(L, function);
         lua_pushnumber(L, 1.0 / 60);
         lua_pushnumber(L, 1.0 / 60);
         if (!lua.Call(2, 0).LogIfError())
@@ -142,7 +161,21 @@ void BM_plain_closure_calls(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kSubscribers);
     SetJit(lua, true);
 }
+
+void BM_plain_closure_calls(benchmark::State& state) {
+    RunGlobal(state, "PlainLoop");
+}
 BENCHMARK(BM_plain_closure_calls)->ArgName("jit")->Arg(1)->Arg(0);
+
+void BM_self_dispatch(benchmark::State& state) {
+    RunGlobal(state, "SelfDispatch");
+}
+BENCHMARK(BM_self_dispatch)->ArgName("jit")->Arg(1)->Arg(0);
+
+void BM_plain_self_calls(benchmark::State& state) {
+    RunGlobal(state, "PlainSelfLoop");
+}
+BENCHMARK(BM_plain_self_calls)->ArgName("jit")->Arg(1)->Arg(0);
 
 } // namespace
 
@@ -155,5 +188,9 @@ int main(int argc, char** argv) {
             r.PrintRatio(*jit == '1' ? "jit" : "interpreter",
                          std::string("BM_update_beat_dispatch/jit:") + jit,
                          std::string("BM_plain_closure_calls/jit:") + jit, kSubscribers);
+        std::printf("subscribers with a self, fn(self, ...) / the same from a plain Lua loop\n");
+        for (const char* jit : {"1", "0"})
+            r.PrintRatio(*jit == '1' ? "jit" : "interpreter", std::string("BM_self_dispatch/jit:") + jit,
+                         std::string("BM_plain_self_calls/jit:") + jit, kSubscribers);
     });
 }

@@ -50,12 +50,13 @@ MethodInfo& FindOrAddMethod(ClassInfo& info, std::vector<MethodInfo>& list, std:
     return m;
 }
 
-PropertyInfo& FindOrAddProperty(std::vector<PropertyInfo>& list, std::string name) {
+PropertyInfo& FindOrAddProperty(ClassInfo& info, std::vector<PropertyInfo>& list, std::string name) {
     for (PropertyInfo& p : list)
         if (p.name == name)
             return p;
     PropertyInfo& p = list.emplace_back();
     p.name = std::move(name);
+    p.owner = &info;
     return p;
 }
 

@@ -24,16 +24,21 @@ class LuaRef;
 template <class C> class ClassBuilder;
 struct ClassInfo;
 
-// One C++ callable as Lua sees it: whether the Lua arguments on the stack fit, how to call it, and
-// its signature for errors and the API dump. The callable itself is stored by value.
+// One C++ callable as Lua sees it: a call that runs it when the Lua arguments on the stack fit,
+// and its signature for errors and the API dump. The callable itself is stored by value.
 struct Overload {
-    bool (*test)(lua_State* L) = nullptr;
-    int (*invoke)(lua_State* L, const Overload& self) = nullptr;
+    // Calls when the arguments fit (returning the number of results), else returns -1 having
+    // changed nothing.
+    int (*call)(lua_State* L, const Overload& self) = nullptr;
     // "(Transform?, boolean) -> Vector3"; skipSelf leaves out the first parameter (methods).
     std::string (*signature)(bool skipSelf) = nullptr;
+    // Instance getters (one parameter: the object or value): checks self at 1, calls and pushes in
+    // one look at the userdata, ignoring anything above self; -1 when self does not fit. Null where
+    // call serves.
+    int (*read)(lua_State* L, const Overload& self) = nullptr;
     alignas(alignof(void*)) unsigned char callable[2 * sizeof(void*)] = {};
 
-    explicit operator bool() const { return invoke != nullptr; }
+    explicit operator bool() const { return call != nullptr; }
 };
 
 struct MethodInfo {
@@ -44,8 +49,9 @@ struct MethodInfo {
 
 struct PropertyInfo {
     std::string name;
-    Overload getter; // self at 1 (instance) or no argument (static)
-    Overload setter; // self at 1 and the value at 2, or the value at 1
+    const ClassInfo* owner = nullptr; // the class declaring it
+    Overload getter;                  // self at 1 (instance) or no argument (static)
+    Overload setter;                  // self at 1 and the value at 2, or the value at 1
 };
 
 struct ConstantInfo {

@@ -66,11 +66,54 @@ template <class... A> constexpr bool EndsWithRest() {
                               LuaRest>;
 }
 
-template <class... A, size_t... I> bool TestArgs(lua_State* L, std::index_sequence<I...>) {
-    if (!EndsWithRest<A...>() && lua_gettop(L) > static_cast<int>(sizeof...(A)))
-        return false;
-    return (Marshal<A>::Test(L, static_cast<int>(I) + 1) && ...);
-}
+// One parameter as a call sees it: Probe looks at the Lua value once and keeps what Take needs;
+// Take converts it once every parameter has passed Probe (so a destroyed object raises only for an
+// overload whose arguments all fit). Object and value parameters keep their userdata.
+template <class A> struct ArgSlot {
+    bool Probe(lua_State* L, int i) { return Marshal<A>::Test(L, i); }
+    decltype(auto) Take(lua_State* L, int i) { return Marshal<A>::To(L, i); }
+};
+template <class A>
+requires std::is_reference_v<A> && ObjectType<std::remove_cvref_t<A>>
+struct ArgSlot<A> {
+    using T = std::remove_cvref_t<A>;
+    ObjectBox* box = nullptr;
+    bool Probe(lua_State* L, int i) { return (box = ObjectBoxAt(L, i, T::StaticType())) != nullptr; }
+    T& Take(lua_State*, int) {
+        Object* object = box->handle.GetObject();
+        if (!object)
+            ThrowDestroyed(*box);
+        return *static_cast<T*>(object);
+    }
+};
+template <class A>
+requires std::is_pointer_v<A> && ObjectType<std::remove_cv_t<std::remove_pointer_t<A>>>
+struct ArgSlot<A> {
+    using T = std::remove_pointer_t<A>;
+    ObjectBox* box = nullptr;
+    bool Probe(lua_State* L, int i) {
+        int t = lua_type(L, i);
+        if (t == LUA_TNIL || t == LUA_TNONE)
+            return true;
+        box = ObjectBoxAt(L, i, std::remove_cv_t<T>::StaticType());
+        return box != nullptr;
+    }
+    T* Take(lua_State*, int) { return box ? static_cast<T*>(box->handle.GetObject()) : nullptr; }
+};
+template <class A>
+requires BoxedValue<std::remove_cvref_t<A>>
+struct ArgSlot<A> {
+    using V = std::remove_cvref_t<A>;
+    V* value = nullptr;
+    bool Probe(lua_State* L, int i) { return (value = ValueAt<V>(L, i)) != nullptr; }
+    // A non-const reference changes the value in place; other parameters get a copy.
+    decltype(auto) Take(lua_State*, int) {
+        if constexpr (std::is_lvalue_reference_v<A> && !std::is_const_v<std::remove_reference_t<A>>)
+            return (*value);
+        else
+            return V(*value);
+    }
+};
 
 std::string JoinSignature(std::initializer_list<std::string> params, bool skipFirst,
                           const std::string& result);
@@ -82,29 +125,74 @@ template <class R> std::string ResultName() {
         return Marshal<R>::Name();
 }
 
+// The object or value at 1 that a getter reads, fetched in one look (null when it does not fit; a
+// destroyed object raises). Defined for engine objects and value types.
+template <class S> struct SelfAt;
+template <class C>
+requires ObjectType<C>
+struct SelfAt<C> {
+    static C* Fetch(lua_State* L) {
+        ObjectBox* box = ObjectBoxAt(L, 1, C::StaticType());
+        if (!box)
+            return nullptr;
+        Object* object = box->handle.GetObject();
+        if (!object)
+            ThrowDestroyed(*box);
+        return static_cast<C*>(object);
+    }
+};
+template <class V>
+requires BoxedValue<V>
+struct SelfAt<V> {
+    static V* Fetch(lua_State* L) { return ValueAt<V>(L, 1); }
+};
+template <class A>
+concept SelfReference = std::is_lvalue_reference_v<A> && requires(lua_State* L) {
+    SelfAt<std::remove_cvref_t<A>>::Fetch(L);
+};
+
 template <class R, class Params> struct Adapter;
 template <class R, class... A> struct Adapter<R, TypeList<A...>> {
-    static bool Test(lua_State* L) { return TestArgs<A...>(L, std::index_sequence_for<A...>{}); }
     static std::string Signature(bool skipFirst) {
         return JoinSignature({Marshal<A>::Name()...}, skipFirst, ResultName<R>());
     }
-    template <class Fn> static int Invoke(lua_State* L, const Overload& o) {
+    template <class Fn> static int Call(lua_State* L, const Overload& o) {
+        return CallWith<Fn>(L, o, std::index_sequence_for<A...>{});
+    }
+    // Overload::read, for a getter whose one parameter is a reference to an object or value.
+    template <class Fn> static int Read(lua_State* L, const Overload& o) {
+        using S = std::remove_cvref_t<std::tuple_element_t<0, std::tuple<A...>>>;
+        S* self = SelfAt<S>::Fetch(L);
+        if (!self)
+            return -1;
         Fn fn;
         std::memcpy(&fn, o.callable, sizeof fn);
-        return Call(L, fn, std::index_sequence_for<A...>{});
+        Marshal<R>::Push(L, std::invoke(fn, *self));
+        return 1;
     }
-    template <class Fn, size_t... I> static int Call(lua_State* L, Fn fn, std::index_sequence<I...>) {
+    template <class Fn, size_t... I>
+    static int CallWith(lua_State* L, const Overload& o, std::index_sequence<I...>) {
+        if (!EndsWithRest<A...>() && lua_gettop(L) > static_cast<int>(sizeof...(A)))
+            return -1;
+        [[maybe_unused]] std::tuple<ArgSlot<A>...> args;
+        if (!(std::get<I>(args).Probe(L, static_cast<int>(I) + 1) && ...))
+            return -1;
+        Fn fn;
+        std::memcpy(&fn, o.callable, sizeof fn);
         SHELL_LUA_STACK(L, std::is_void_v<R> ? 0 : 1);
         if constexpr (std::is_void_v<R>) {
-            std::invoke(fn, Marshal<A>::To(L, static_cast<int>(I) + 1)...);
+            std::invoke(fn, std::get<I>(args).Take(L, static_cast<int>(I) + 1)...);
             return 0;
         } else {
-            decltype(auto) result = std::invoke(fn, Marshal<A>::To(L, static_cast<int>(I) + 1)...);
+            decltype(auto) result = std::invoke(fn, std::get<I>(args).Take(L, static_cast<int>(I) + 1)...);
             Marshal<R>::Push(L, result);
             return 1;
         }
     }
 };
+
+template <class R, class Params> constexpr bool kReadable = false;
+template <class R, class A> constexpr bool kReadable<R, TypeList<A>> = !std::is_void_v<R> && SelfReference<A>;
 
 template <class F> Overload MakeOverload(F f) {
     auto fn = ToCallable(f);
@@ -114,27 +202,35 @@ template <class F> Overload MakeOverload(F f) {
     static_assert(sizeof(Fn) <= sizeof(Overload::callable));
     Overload o;
     std::memcpy(o.callable, &fn, sizeof fn);
-    o.test = &A::Test;
-    o.invoke = &A::template Invoke<Fn>;
+    o.call = &A::template Call<Fn>;
     o.signature = &A::Signature;
+    if constexpr (kReadable<typename Traits::Result, typename Traits::Params>)
+        o.read = &A::template Read<Fn>;
     return o;
 }
 
-// Data members of value types.
+// Data members read and written in place (of value types and of objects).
 template <class C, class M> struct FieldAdapter {
     static M C::*Member(const Overload& o) {
         M C::*member;
         std::memcpy(&member, o.callable, sizeof member);
         return member;
     }
-    static int Get(lua_State* L, const Overload& o) {
-        SHELL_LUA_STACK(L, 1);
-        Marshal<M>::Push(L, Marshal<const C&>::To(L, 1).*Member(o));
+    static int Read(lua_State* L, const Overload& o) {
+        C* self = SelfAt<C>::Fetch(L);
+        if (!self)
+            return -1;
+        Marshal<M>::Push(L, self->*Member(o));
         return 1;
     }
+    static int Get(lua_State* L, const Overload& o) { return lua_gettop(L) > 1 ? -1 : Read(L, o); }
     static int Set(lua_State* L, const Overload& o) {
+        ArgSlot<C&> self;
+        ArgSlot<M> value;
+        if (lua_gettop(L) > 2 || !self.Probe(L, 1) || !value.Probe(L, 2))
+            return -1;
         SHELL_LUA_STACK(L, 0);
-        Marshal<C&>::To(L, 1).*Member(o) = Marshal<M>::To(L, 2);
+        self.Take(L, 1).*Member(o) = value.Take(L, 2);
         return 0;
     }
     static Overload Make(M C::*member, bool setter) {
@@ -142,13 +238,12 @@ template <class C, class M> struct FieldAdapter {
         static_assert(sizeof member <= sizeof o.callable);
         std::memcpy(o.callable, &member, sizeof member);
         if (setter) {
-            o.test = &Adapter<void, TypeList<C&, M>>::Test;
             o.signature = &Adapter<void, TypeList<C&, M>>::Signature;
-            o.invoke = &Set;
+            o.call = &Set;
         } else {
-            o.test = &Adapter<M, TypeList<const C&>>::Test;
             o.signature = &Adapter<M, TypeList<const C&>>::Signature;
-            o.invoke = &Get;
+            o.call = &Get;
+            o.read = &Read;
         }
         return o;
     }
@@ -208,7 +303,7 @@ template <class C, class F> EventInfo MakeEvent(std::string name, F f) {
 }
 
 MethodInfo& FindOrAddMethod(ClassInfo& info, std::vector<MethodInfo>& list, std::string name);
-PropertyInfo& FindOrAddProperty(std::vector<PropertyInfo>& list, std::string name);
+PropertyInfo& FindOrAddProperty(ClassInfo& info, std::vector<PropertyInfo>& list, std::string name);
 const char* OperatorName(Op op);
 
 } // namespace detail
@@ -244,35 +339,37 @@ public:
     }
 
     template <class G> ClassBuilder& Property(std::string name, G getter) {
-        detail::FindOrAddProperty(m_info.properties, std::move(name)).getter = detail::MakeOverload(getter);
+        detail::FindOrAddProperty(m_info, m_info.properties, std::move(name)).getter =
+            detail::MakeOverload(getter);
         return *this;
     }
     template <class G, class S> ClassBuilder& Property(std::string name, G getter, S setter) {
-        PropertyInfo& p = detail::FindOrAddProperty(m_info.properties, std::move(name));
+        PropertyInfo& p = detail::FindOrAddProperty(m_info, m_info.properties, std::move(name));
         p.getter = detail::MakeOverload(getter);
         p.setter = detail::MakeOverload(setter);
         return *this;
     }
     // Assign-only (callback slots).
     template <class S> ClassBuilder& WriteOnlyProperty(std::string name, S setter) {
-        detail::FindOrAddProperty(m_info.properties, std::move(name)).setter = detail::MakeOverload(setter);
+        detail::FindOrAddProperty(m_info, m_info.properties, std::move(name)).setter =
+            detail::MakeOverload(setter);
         return *this;
     }
-    // A data member read and written in place (value types).
+    // A data member read and written in place (value types and objects).
     template <class M, class K> ClassBuilder& Field(std::string name, M K::*member) {
         static_assert(std::is_same_v<K, C>, "a field of this class");
-        PropertyInfo& p = detail::FindOrAddProperty(m_info.properties, std::move(name));
+        PropertyInfo& p = detail::FindOrAddProperty(m_info, m_info.properties, std::move(name));
         p.getter = detail::FieldAdapter<C, M>::Make(member, false);
         p.setter = detail::FieldAdapter<C, M>::Make(member, true);
         return *this;
     }
     template <class G> ClassBuilder& StaticProperty(std::string name, G getter) {
-        detail::FindOrAddProperty(m_info.staticProperties, std::move(name)).getter =
+        detail::FindOrAddProperty(m_info, m_info.staticProperties, std::move(name)).getter =
             detail::MakeOverload(getter);
         return *this;
     }
     template <class G, class S> ClassBuilder& StaticProperty(std::string name, G getter, S setter) {
-        PropertyInfo& p = detail::FindOrAddProperty(m_info.staticProperties, std::move(name));
+        PropertyInfo& p = detail::FindOrAddProperty(m_info, m_info.staticProperties, std::move(name));
         p.getter = detail::MakeOverload(getter);
         p.setter = detail::MakeOverload(setter);
         return *this;

@@ -53,8 +53,8 @@ std::string InvalidArguments(lua_State* L, const MethodInfo& method) {
 int RunMethod(lua_State* L, const MethodInfo& method, char* message) {
     try {
         for (const Overload& o : method.overloads)
-            if (o.test(L))
-                return o.invoke(L, o);
+            if (int results = o.call(L, o); results >= 0)
+                return results;
         CopyMessage(message, InvalidArguments(L, method).c_str());
     } catch (const std::exception& e) {
         CopyMessage(message, e.what());
@@ -235,11 +235,9 @@ Object& ReflectedSelf(lua_State* L, const TypeInfo& owner, const ClassInfo& cls,
     return *object;
 }
 
-int RunReflected(lua_State* L, bool set, char* message) {
+int RunReflected(lua_State* L, const FieldInfo& f, const TypeInfo& owner, const ClassInfo& cls, bool set,
+                 char* message) {
     try {
-        const auto& f = *Upvalue<const FieldInfo>(L, 1);
-        const auto& owner = *Upvalue<const TypeInfo>(L, 2);
-        const auto& cls = *Upvalue<const ClassInfo>(L, 3);
         Object& o = ReflectedSelf(L, owner, cls, f);
         if (set) {
             ReadField(L, 2, f, o, cls);
@@ -254,24 +252,25 @@ int RunReflected(lua_State* L, bool set, char* message) {
 }
 
 int Reflected(lua_State* L, bool set) {
-    char message[kMessageSize];
-    int results = RunReflected(L, set, message);
-    if (results < 0)
-        RaiseError(L, 2, message);
-    return results;
+    return AccessReflected(L, *Upvalue<const FieldInfo>(L, 1), *Upvalue<const TypeInfo>(L, 2),
+                           *Upvalue<const ClassInfo>(L, 3), set);
 }
 
 // ---- declared properties --------------------------------------------------------------------------
 
-int RunProperty(lua_State* L, bool set, char* message) {
+int RunProperty(lua_State* L, const PropertyInfo& p, bool set, char* message) {
     try {
-        const auto& p = *Upvalue<const PropertyInfo>(L, 1);
         const Overload& o = set ? p.setter : p.getter;
-        if (o.test(L))
-            return o.invoke(L, o);
-        const auto& cls = *Upvalue<const ClassInfo>(L, 2);
+        if (!set && o.read) {
+            if (int results = o.read(L, o); results >= 0)
+                return results;
+        }
+        if (!set && lua_gettop(L) > 1)
+            lua_settop(L, 1); // self alone, however the instance getter was reached
+        if (int results = o.call(L, o); results >= 0)
+            return results;
         std::string text = set ? "invalid value for property: " : "invalid object for property: ";
-        text += cls.name + "." + p.name + "; got " + GivenTypes(L) + ", expected " + o.signature(false);
+        text += p.owner->name + "." + p.name + "; got " + GivenTypes(L) + ", expected " + o.signature(false);
         CopyMessage(message, text.c_str());
     } catch (const std::exception& e) {
         CopyMessage(message, e.what());
@@ -280,11 +279,7 @@ int RunProperty(lua_State* L, bool set, char* message) {
 }
 
 int Property(lua_State* L, bool set) {
-    char message[kMessageSize];
-    int results = RunProperty(L, set, message);
-    if (results < 0)
-        RaiseError(L, 2, message);
-    return results;
+    return AccessProperty(L, *Upvalue<const PropertyInfo>(L, 1), set);
 }
 
 // Pushes the destroyed-object message when the value at 1 is a dead object.
@@ -342,42 +337,50 @@ int SetReflected(lua_State* L) {
     return Reflected(L, true);
 }
 
-int IndexMissing(lua_State* L) {
-    const auto* cls = Upvalue<const ClassInfo>(L, 1);
+int AccessProperty(lua_State* L, const PropertyInfo& p, bool set) {
+    char message[kMessageSize];
+    int results = RunProperty(L, p, set, message);
+    if (results < 0)
+        RaiseError(L, 1, message);
+    return results;
+}
+
+int AccessReflected(lua_State* L, const FieldInfo& f, const TypeInfo& owner, const ClassInfo& cls, bool set) {
+    char message[kMessageSize];
+    int results = RunReflected(L, f, owner, cls, set, message);
+    if (results < 0)
+        RaiseError(L, 1, message);
+    return results;
+}
+
+void RaiseMissingMember(lua_State* L, const ClassInfo& cls, int others, bool reading) {
     if (!PushIfDestroyed(L)) {
         lua_pushvalue(L, 2);
-        lua_gettable(L, lua_upvalueindex(2)); // the setters and their bases' (table fallbacks only)
-        bool writeOnly = !lua_isnil(L, -1);
+        lua_gettable(L, others); // the setters (reading) or getters, and their bases' (table fallbacks only)
+        bool other = !lua_isnil(L, -1);
         lua_pop(L, 1);
-        if (writeOnly)
-            lua_pushfstring(L, "property '%s.%s' is write-only", cls->name.c_str(), KeyText(L, 2));
+        if (other)
+            lua_pushfstring(L, reading ? "property '%s.%s' is write-only" : "property '%s.%s' is read-only",
+                            cls.name.c_str(), KeyText(L, 2));
         else
             lua_pushfstring(L, "field or property '%s' does not exist on '%s'", KeyText(L, 2),
-                            cls->name.c_str());
+                            cls.name.c_str());
     }
-    RaiseTop(L, 2);
+    RaiseTop(L, 1);
+}
+
+int IndexMissing(lua_State* L) {
+    RaiseMissingMember(L, *Upvalue<const ClassInfo>(L, 1), lua_upvalueindex(2), true);
 }
 
 int NewIndexMissing(lua_State* L) {
-    const auto* cls = Upvalue<const ClassInfo>(L, 1);
-    if (!PushIfDestroyed(L)) {
-        lua_pushvalue(L, 2);
-        lua_gettable(L, lua_upvalueindex(2)); // the getters and their bases' (table fallbacks only)
-        bool readOnly = !lua_isnil(L, -1);
-        lua_pop(L, 1);
-        if (readOnly)
-            lua_pushfstring(L, "property '%s.%s' is read-only", cls->name.c_str(), KeyText(L, 2));
-        else
-            lua_pushfstring(L, "field or property '%s' does not exist on '%s'", KeyText(L, 2),
-                            cls->name.c_str());
-    }
-    RaiseTop(L, 2);
+    RaiseMissingMember(L, *Upvalue<const ClassInfo>(L, 1), lua_upvalueindex(2), false);
 }
 
 int StaticIndexMissing(lua_State* L) {
     const auto* cls = Upvalue<const ClassInfo>(L, 1);
     lua_pushfstring(L, "static member '%s' does not exist on '%s'", KeyText(L, 2), cls->FullName().c_str());
-    RaiseTop(L, 2);
+    RaiseTop(L, 1);
 }
 
 int ClassToString(lua_State* L) {

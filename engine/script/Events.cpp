@@ -150,10 +150,9 @@ int EventToString(lua_State* L) {
     return 1;
 }
 
-int RunGetEvent(lua_State* L, bool isStatic, char* message) {
+int RunGetEvent(lua_State* L, const EventInfo& info, char* message) {
     try {
-        const auto& info = *static_cast<const EventInfo*>(lua_touserdata(L, lua_upvalueindex(1)));
-        if (isStatic) {
+        if (info.isStatic) {
             PushEventBox(L, info, nullptr);
             return 1;
         }
@@ -171,14 +170,6 @@ int RunGetEvent(lua_State* L, bool isStatic, char* message) {
     return -1;
 }
 
-int GetEventImpl(lua_State* L, bool isStatic) {
-    char message[kMessageSize];
-    int results = RunGetEvent(L, isStatic, message);
-    if (results < 0)
-        detail::RaiseError(L, 2, message);
-    return results;
-}
-
 // Walks the bound classes of a type, nearest first.
 template <class F> void ForEachBoundClass(lua_State* L, const TypeInfo& type, F&& f) {
     detail::StateCore& core = detail::CoreOf(L);
@@ -192,11 +183,16 @@ template <class F> void ForEachBoundClass(lua_State* L, const TypeInfo& type, F&
 
 namespace detail {
 
-int GetEvent(lua_State* L) {
-    return GetEventImpl(L, false);
+int ReadEvent(lua_State* L, const EventInfo& info) {
+    char message[kMessageSize];
+    int results = RunGetEvent(L, info, message);
+    if (results < 0)
+        RaiseError(L, 1, message);
+    return results;
 }
-int GetStaticEvent(lua_State* L) {
-    return GetEventImpl(L, true);
+
+int GetEvent(lua_State* L) {
+    return ReadEvent(L, *static_cast<const EventInfo*>(lua_touserdata(L, lua_upvalueindex(1))));
 }
 
 void OpenEvents(lua_State* L) {

@@ -3,13 +3,16 @@
 // setters and methods. The tables the metatables use are flattened (the bound base's members under
 // the class's own), so every lookup is one table hit the JIT follows; an extension of a bound class
 // (declared by a later Bindings) flattens its derived classes again. The instance metatable's
-// __index and __newindex are small Lua functions over those tables. Main thread, in a protected call.
+// __index and __newindex are small Lua functions over those tables that end in tail calls (so the
+// C functions they call raise errors at level 1); while the interpreter runs, __index is the native
+// one of NativeIndex.h, rebuilt with each flattening. Main thread, in a protected call.
 #include "engine/script/Install.h"
 
 #include "engine/core/TypeInfo.h"
 #include "engine/script/Bindings.h"
 #include "engine/script/Dispatch.h"
 #include "engine/script/Marshal.h"
+#include "engine/script/NativeIndex.h"
 #include "engine/script/StackCheck.h"
 #include "engine/script/StateCore.h"
 
@@ -26,47 +29,35 @@ local rawset = rawset
 local support = {}
 function support.instance_index(methods, getters, missing)
   return function(self, key)
+    local g = getters[key]
+    if g ~= nil then return g(self) end
     local m = methods[key]
     if m ~= nil then return m end
-    local g = getters[key]
-    if g ~= nil then
-      local v = g(self)
-      return v
-    end
-    missing(self, key)
+    return missing(self, key)
   end
 end
 function support.instance_newindex(setters, missing)
   return function(self, key, value)
     local s = setters[key]
-    if s ~= nil then
-      s(self, value)
-      return
-    end
-    missing(self, key, value)
+    if s ~= nil then return s(self, value) end
+    return missing(self, key, value)
   end
 end
 function support.static_index(getters, statics, methods, missing)
   return function(class, key)
     local g = getters[key]
-    if g ~= nil then
-      local v = g()
-      return v
-    end
+    if g ~= nil then return g() end
     local m = statics[key]
     if m ~= nil then return m end
     m = methods[key]
     if m ~= nil then return m end
-    missing(class, key)
+    return missing(class, key)
   end
 end
 function support.static_newindex(setters)
   return function(class, key, value)
     local s = setters[key]
-    if s ~= nil then
-      s(value)
-      return
-    end
+    if s ~= nil then return s(value) end
     rawset(class, key, value)
   end
 end
@@ -87,7 +78,9 @@ enum RecordField {
     kBaseRecord = 2 * kOwn + 1,
     kMeta,
     kClassTable,
-    kRecordSize = kClassTable,
+    kLuaIndex,    // the instance __index for compiled code
+    kNativeIndex, // and for the interpreter
+    kRecordSize = kNativeIndex,
 };
 
 void PushLight(lua_State* L, const void* p) {
@@ -193,6 +186,28 @@ const ClassInfo* ClassOfRecord(lua_State* L, int record) {
     return cls;
 }
 
+// Gives the instance metatable of the record at index the __index for the current mode.
+void SelectIndex(lua_State* L, int record, bool native) {
+    lua_rawgeti(L, record, kMeta);
+    lua_rawgeti(L, record, native ? kNativeIndex : kLuaIndex);
+    lua_setfield(L, -2, "__index");
+    lua_pop(L, 1);
+}
+
+// Rebuilds the native __index of the record at index from its flattened members.
+void RefreshNativeIndex(lua_State* L, int record) {
+    SHELL_LUA_STACK(L, 0);
+    const int top = lua_gettop(L);
+    lua_rawgeti(L, record, kMethods);
+    lua_rawgeti(L, record, kGetters);
+    lua_rawgeti(L, record, kSetters);
+    PushNativeIndex(L, *ClassOfRecord(L, record), top + 1, top + 2, top + 3);
+    lua_rawseti(L, record, kNativeIndex);
+    lua_settop(L, top);
+    if (CoreOf(L).nativeIndex)
+        SelectIndex(L, record, true);
+}
+
 // Refills the flattened tables of the record at index: the base's flattened members, then its own.
 void Flatten(lua_State* L, int record) {
     SHELL_LUA_STACK(L, 0);
@@ -212,6 +227,18 @@ void Flatten(lua_State* L, int record) {
         lua_pop(L, 2);
     }
     lua_pop(L, 1);
+    // A method hides a getter of the same name (the __index functions look at getters first).
+    lua_rawgeti(L, record, kMethods);
+    lua_rawgeti(L, record, kGetters);
+    lua_pushnil(L);
+    while (lua_next(L, -3)) {
+        lua_pop(L, 1);
+        lua_pushvalue(L, -1);
+        lua_pushnil(L);
+        lua_rawset(L, -4);
+    }
+    lua_pop(L, 2);
+    RefreshNativeIndex(L, record);
 }
 
 // Creates the record of a new class (left at the top): its tables, the instance metatable and,
@@ -239,6 +266,8 @@ void NewRecord(lua_State* L, const ClassInfo& cls, const ClassInfo* base, bool w
     lua_rawgeti(L, record, kSetters);
     lua_pushcclosure(L, IndexMissing, 2);
     CallSupport(L, "instance_index", 3);
+    lua_pushvalue(L, -1);
+    lua_rawseti(L, record, kLuaIndex);
     lua_setfield(L, mt, "__index");
     lua_rawgeti(L, record, kSetters);
     PushLight(L, &cls);
@@ -331,16 +360,16 @@ void AddMembers(lua_State* L, const ClassInfo& cls, const ClassInfo* base, bool 
     }
     for (const PropertyInfo& p : cls.properties) {
         if (p.getter) {
-            PushClosure(L, GetProperty, {&p, &cls});
+            PushClosure(L, GetProperty, {&p});
             SetField(L, g, p.name);
         }
         if (p.setter) {
-            PushClosure(L, SetProperty, {&p, &cls});
+            PushClosure(L, SetProperty, {&p});
             SetField(L, s, p.name);
         }
     }
     for (const EventInfo& e : cls.events) {
-        PushClosure(L, e.isStatic ? GetStaticEvent : GetEvent, {&e});
+        PushClosure(L, GetEvent, {&e});
         SetField(L, e.isStatic ? sg : g, e.name);
     }
     for (const MethodInfo& method : cls.methods) {
@@ -353,11 +382,11 @@ void AddMembers(lua_State* L, const ClassInfo& cls, const ClassInfo* base, bool 
     }
     for (const PropertyInfo& p : cls.staticProperties) {
         if (p.getter) {
-            PushClosure(L, GetProperty, {&p, &cls});
+            PushClosure(L, GetProperty, {&p});
             SetField(L, sg, p.name);
         }
         if (p.setter) {
-            PushClosure(L, SetProperty, {&p, &cls});
+            PushClosure(L, SetProperty, {&p});
             SetField(L, ss, p.name);
         }
     }
@@ -473,6 +502,22 @@ void OpenSupport(lua_State* L) {
     lua_setfield(L, LUA_REGISTRYINDEX, "shell.classes");
     lua_newtable(L);
     lua_setfield(L, LUA_REGISTRYINDEX, "shell.implicit");
+    SaveJitStatus(L);
+    FollowJitState(L);
+}
+
+void SelectIndexes(lua_State* L, bool native) {
+    SHELL_LUA_STACK(L, 0);
+    for (const char* registryTable : {"shell.classes", "shell.implicit"}) {
+        lua_getfield(L, LUA_REGISTRYINDEX, registryTable);
+        int records = lua_gettop(L);
+        lua_pushnil(L);
+        while (lua_next(L, records)) {
+            SelectIndex(L, lua_gettop(L), native);
+            lua_pop(L, 1);
+        }
+        lua_pop(L, 1);
+    }
 }
 
 void InstallBindings(lua_State* L, StateCore& core, const Bindings& bindings) {

@@ -23,5 +23,7 @@ void OpenSupport(lua_State* L);
 void InstallBindings(lua_State* L, StateCore& core, const Bindings& bindings);
 // Makes the metatable of an object type that has no binding of its own (no class table).
 void InstallImplicitClass(lua_State* L, const TypeInfo& type);
+// Gives every instance metatable the native __index (the interpreter runs) or the Lua one.
+void SelectIndexes(lua_State* L, bool native);
 
 } // namespace engine::script::detail

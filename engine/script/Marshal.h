@@ -283,6 +283,7 @@ template <class T> struct Marshal<Handle<T>> {
 template <class T>
 requires ValueType<T>
 struct Marshal<T> {
+    static constexpr bool kBoxed = true; // a copy in a value box (types with a marshal of their own are not)
     static bool Test(lua_State* L, int i) { return ValueAt<T>(L, i) != nullptr; }
     static T To(lua_State* L, int i) { return *ValueAtUnchecked<T>(L, i); }
     static void Push(lua_State* L, const T& v) {
@@ -290,6 +291,12 @@ struct Marshal<T> {
         new (NewValueBox(L, ValueKey<T>(), sizeof(T))) T(v);
     }
     static std::string Name() { return ValueTypeName(ValueKey<T>()); }
+};
+
+// Registered value types, kept in value boxes.
+template <class T>
+concept BoxedValue = requires {
+    Marshal<T>::kBoxed;
 };
 
 // Non-const value references point into the userdata (methods that change the value in place).

@@ -2,6 +2,7 @@
 // tables. The watchdog keeps its deadline in the state's record; CallScope arms it.
 #include "engine/script/Sandbox.h"
 
+#include "engine/script/NativeIndex.h"
 #include "engine/script/StateCore.h"
 
 #include <chrono>
@@ -135,15 +136,21 @@ int GuardedWrap(lua_State* L) {
     return 1;
 }
 
+// jit.on and jit.off (upvalue: the library's function); the class metatables follow the compiler.
+int FollowedJitSwitch(lua_State* L) {
+    lua_pushvalue(L, lua_upvalueindex(1));
+    lua_insert(L, 1);
+    lua_call(L, lua_gettop(L) - 1, 0);
+    FollowJitState(L);
+    return 0;
+}
+
 // jit.on while the watchdog is on would let a loop run as machine code, which no hook interrupts.
 int GuardedJitOn(lua_State* L) {
     if (CoreOf(L).watchdogSeconds > 0)
         return luaL_error(L,
                           "jit.on: the JIT compiler stays off while calls are timed (the script watchdog)");
-    lua_pushvalue(L, lua_upvalueindex(1));
-    lua_insert(L, 1);
-    lua_call(L, lua_gettop(L) - 1, 0);
-    return 0;
+    return FollowedJitSwitch(L);
 }
 
 } // namespace
@@ -169,6 +176,9 @@ void RestrictLibraries(lua_State* L) {
     lua_getfield(L, -1, "on");
     lua_pushcclosure(L, GuardedJitOn, 1);
     lua_setfield(L, -2, "on");
+    lua_getfield(L, -1, "off");
+    lua_pushcclosure(L, FollowedJitSwitch, 1);
+    lua_setfield(L, -2, "off");
     lua_pop(L, 1);
 }
 
@@ -182,6 +192,7 @@ void SetWatchdog(lua_State* L, double seconds) {
         lua_sethook(L, WatchdogHook, LUA_MASKCOUNT, kWatchdogInstructions);
     } else
         lua_sethook(L, nullptr, 0, 0);
+    FollowJitState(L);
     ArmWatchdog(core);
 }
 

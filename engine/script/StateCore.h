@@ -39,6 +39,7 @@ struct StateCore : std::enable_shared_from_this<StateCore> {
     double watchdogDeadline = 0;  // steady-clock seconds by which the outermost call must return
     bool watchdogTripped = false; // the outermost call ran past its deadline
     lua_State* closing = nullptr; // closed while Lua ran: lua_close waits for depth 0
+    bool nativeIndex = false;     // class metatables hold the interpreter's __index (NativeIndex.h)
     ScriptLoader* loader = nullptr;
     std::vector<std::shared_ptr<const Bindings>> bindings;
     // Bound classes by type: the first binding, then extensions declared by later installs.

@@ -63,6 +63,49 @@ end
     EXPECT_EQ(log.Count(LogType::Exception), 3);
 }
 
+// The dispatch picks its loop by argument count and by whether a subscriber has a self: each loop
+// passes exactly the given arguments, goes on after a failing subscriber and raises the failure.
+TEST_F(LuaLooperTest, EveryDispatchLoopPassesItsArgumentsAndGoesOnAfterAFailure) {
+    InstallHost(R"lua(
+function Dispatch(withSelf, argc)
+  local e, seen, owner = Event.New("E"), {}, {}
+  local function record(...) seen[#seen + 1] = select("#", ...) .. "=" .. table.concat({...}, ",") end
+  local function owned(s, ...) if s ~= owner then error("wrong self") end record(...) end
+  e:Add(record)
+  e:Add(function() error("boom") end)
+  if withSelf then e:Add(owned, owner) else e:Add(record) end
+  local ok, err = pcall(e, unpack({10, 20, 30}, 1, argc))
+  return table.concat(seen, " ") .. (ok and " ok" or (string.find(err, "boom", 1, true) and " boom" or err))
+end
+)lua");
+    Host();
+    const std::pair<int, const char*> cases[] = {{0, "0= 0= boom"},
+                                                 {1, "1=10 1=10 boom"},
+                                                 {2, "2=10,20 2=10,20 boom"},
+                                                 {3, "3=10,20,30 3=10,20,30 boom"}};
+    for (const char* withSelf : {"false", "true"})
+        for (const auto& [argc, expected] : cases)
+            EXPECT_EQ(Eval(std::string("Dispatch(") + withSelf + ", " + std::to_string(argc) + ")"), expected)
+                << "with self " << withSelf << ", " << argc << " arguments";
+}
+
+TEST_F(LuaLooperTest, ASubscriberMayDispatchItsOwnEventAgain) {
+    InstallHost(R"lua(
+function Nested()
+  local e, order, depth = Event.New("E"), {}, 0
+  e:Add(function(tag)
+    order[#order + 1] = "a" .. tag
+    if depth == 0 then depth = 1; e("inner") end
+  end)
+  e:Add(function(tag) order[#order + 1] = "b" .. tag end)
+  e("outer")
+  return table.concat(order, " ")
+end
+)lua");
+    Host();
+    EXPECT_EQ(Eval("Nested()"), "aouter ainner binner bouter");
+}
+
 TEST_F(LuaLooperTest, SubscribersChangedDuringADispatchTakeEffectAsDocumented) {
     InstallHost(R"lua(
 order = {}

@@ -110,6 +110,30 @@ TEST_F(PaintRenderTexturePainterTest, CanvasSizeAndPenColourSetters) {
     EXPECT_EQ(TopLeft(Pixels(p->RenderTexture()), 256, 256, 128, 128), Color32(0, 255, 0, 255));
 }
 
+TEST_F(PaintRenderTexturePainterTest, PropertiesReachTheQuadAndTheCanvasMaterialOnceMade) {
+    RenderTexturePainter* p = Make(RT::Scribble, Picture(8, 8));
+    Texture2D* mask = Picture(4, 4);
+    p->SetMaskTexture(mask); // stored only: no canvas material yet
+    p->SetSortingLayerName("Top");
+    p->Init();
+    Material* canvas = p->CanvasMat();
+    auto* renderer = p->gameObject().GetComponent<MeshRenderer>();
+    EXPECT_EQ(canvas->GetTexture("_MaskTex"), mask);
+    EXPECT_EQ(renderer->sortingLayerName, "Top");
+    p->SetSortingLayerName("Bottom");
+    EXPECT_EQ(renderer->sortingLayerName, "Bottom");
+    Texture2D *source = Picture(2, 2), *mask2 = Picture(2, 2);
+    p->SetSourceTexture(source);
+    p->SetMaskTexture(mask2);
+    p->SetCanvasColor(Color(0.25f, 0.5f, 0.75f, 0.5f));
+    p->SetCanvasAlpha(0.3f);
+    EXPECT_EQ(canvas->GetTexture("_SourceTex"), source);
+    EXPECT_EQ(canvas->GetTexture("_MaskTex"), mask2);
+    EXPECT_EQ(canvas->GetColor(), Color(0.25f, 0.5f, 0.75f, 0.5f));
+    EXPECT_EQ(canvas->GetFloat("_Alpha"), 0.3f);
+    EXPECT_EQ(p->CanvasAlpha(), 0.3f);
+}
+
 TEST_F(PaintRenderTexturePainterTest, StampsOutsideTheUnitRectangleWaitForTheFirstSegment) {
     RenderTexturePainter* p = Make(RT::DrawLine);
     p->useSourceTexSize = false;
@@ -128,16 +152,30 @@ TEST_F(PaintRenderTexturePainterTest, StampsOutsideTheUnitRectangleWaitForTheFir
     EXPECT_EQ(TopLeft(Pixels(p->RenderTexture()), 256, 256, 40, 20), Color32(255, 0, 0, 255));
 }
 
+TEST_F(PaintRenderTexturePainterTest, AScribbleWithTheDefaultCanvasColourRevealsThePicture) {
+    RenderTexturePainter* p = Make(RT::Scribble, Picture(256, 256));
+    ASSERT_EQ(p->m_canvasColor.a, 0.0f); // transparent by default: only its colour tints
+    p->Init();
+    p->ClickDraw(Screen(64, 64), camera);
+    std::vector<uint32_t> shown = Present(p->CanvasMat(), p->RenderTexture());
+    EXPECT_EQ(TopLeft(shown, 256, 256, 64, 64), Color32(51, 153, 242, 255));    // the picture's blue
+    EXPECT_EQ(TopLeft(shown, 256, 256, 200, 200), Color32(128, 128, 128, 255)); // not painted yet
+}
+
 TEST_F(PaintRenderTexturePainterTest, DisposeReleasesWhatInitMadeUnlessAutoDestroyIsOff) {
     RenderTexturePainter* p = Make(RT::Scribble, Picture(8, 8));
     p->Init();
     Handle<engine::RenderTexture> rt(p->RenderTexture());
-    Handle<engine::Material> pen(p->PenMat());
+    Handle<engine::Material> pen(p->PenMat()), canvas(p->CanvasMat());
+    Handle<Mesh> quad(p->gameObject().GetComponent<MeshFilter>()->sharedMesh.Get());
     p->Dispose();
     Frame();
     EXPECT_FALSE(p->IsInited());
     EXPECT_FALSE(rt);
     EXPECT_FALSE(pen);
+    EXPECT_FALSE(canvas);
+    EXPECT_FALSE(quad);
+    EXPECT_EQ(p->gameObject().GetComponent<MeshFilter>(), nullptr);
     EXPECT_EQ(p->gameObject().GetComponent<MeshRenderer>(), nullptr);
     p->Init(); // and again
     EXPECT_TRUE(p->IsInited());

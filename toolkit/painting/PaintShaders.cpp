@@ -61,7 +61,13 @@ void CanvasFragment(const ShaderContext& c, const FragmentSpan& span) {
 }
 
 Color Reveal(const ShaderContext& c, float u, float v) {
-    Color s = c.GetTexture(kSourceTex).SampleColor(u, v) * c.GetColor(kColor);
+    // The canvas colour tints the picture; its alpha is not the canvas's visibility (a scribble
+    // painter's canvas colour starts transparent), the render texture's alpha is.
+    Color s = c.GetTexture(kSourceTex).SampleColor(u, v);
+    const Color tint = c.GetColor(kColor);
+    s.r *= tint.r;
+    s.g *= tint.g;
+    s.b *= tint.b;
     s.a *= c.GetTexture(kRenderTex).SampleColor(u, v).a * c.GetTexture(kMaskTex).SampleColor(u, v).a;
     return s;
 }

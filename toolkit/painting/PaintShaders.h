@@ -10,7 +10,7 @@
 //   "PlumeUtils/Canvas": "_MainTex" x "_Color", alpha also x "_Alpha" x the alpha of "_MaskTex"
 //     (default white), with the pen's "_FactorA" rule: a canvas, and the general paint shader of the
 //     render-texture painter (pen and line canvas) where a mask is wanted.
-//   "PlumeUtils/Scribble": "_SourceTex" x "_Color" in colour; alpha = source alpha x "_RenderTex"
+//   "PlumeUtils/Scribble": "_SourceTex" x the RGB of "_Color" in colour; alpha = source alpha x "_RenderTex"
 //     alpha x "_MaskTex" alpha: strokes reveal the picture, erasing hides it. ("_Alpha" is kept by the
 //     render-texture painter as the canvas alpha; the render texture already starts at that alpha.)
 //   "PlumeUtils/ScribbleOverlay": the scribble reveal written premultiplied (colour x alpha), for

@@ -13,34 +13,71 @@ Event.__index = Event
 -- Marks a subscriber without self.
 local NO_SELF = setmetatable({}, {__tostring = function() return "no self" end})
 
+-- Takes the place of a subscriber removed while a dispatch runs, until the list is compacted.
+local function removed() end
+
 -- The dispatch runs the subscribers in one protected call; when one fails, the call notes the
--- failure and goes on after it (`cursor` is the index being called). Up to two arguments (the
--- driver's ticks) are passed as plain values, which the JIT compiles well; more go the vararg way.
+-- failure and goes on after it (`cursor` is the index being called). The loop is chosen once per
+-- dispatch, by the number of arguments (up to two go as plain values, more the vararg way) and by
+-- whether any subscriber has a self, so that each subscriber costs one plain call.
 local function newDispatch(self)
   local fns, selves = self.fns, self.selves
   local cursor = 0
-  local function run(n, argc, a, b)
+  local plain = {
+    [0] = function(n)
+      local fns = fns
+      for i = cursor + 1, n do
+        cursor = i
+        fns[i]()
+      end
+    end,
+    function(n, a)
+      local fns = fns
+      for i = cursor + 1, n do
+        cursor = i
+        fns[i](a)
+      end
+    end,
+    function(n, a, b)
+      local fns = fns
+      for i = cursor + 1, n do
+        cursor = i
+        fns[i](a, b)
+      end
+    end,
+  }
+  local withSelf = {
+    [0] = function(n)
+      local fns, selves, none = fns, selves, NO_SELF
+      for i = cursor + 1, n do
+        cursor = i
+        local s = selves[i]
+        if s == none then fns[i]() else fns[i](s) end
+      end
+    end,
+    function(n, a)
+      local fns, selves, none = fns, selves, NO_SELF
+      for i = cursor + 1, n do
+        cursor = i
+        local s = selves[i]
+        if s == none then fns[i](a) else fns[i](s, a) end
+      end
+    end,
+    function(n, a, b)
+      local fns, selves, none = fns, selves, NO_SELF
+      for i = cursor + 1, n do
+        cursor = i
+        local s = selves[i]
+        if s == none then fns[i](a, b) else fns[i](s, a, b) end
+      end
+    end,
+  }
+  local function many(n, ...)
+    local fns, selves, none = fns, selves, NO_SELF
     for i = cursor + 1, n do
       cursor = i
-      local fn = fns[i]
-      if fn then
-        local s = selves[i]
-        if s == NO_SELF then
-          if argc == 0 then fn() elseif argc == 1 then fn(a) else fn(a, b) end
-        else
-          if argc == 0 then fn(s) elseif argc == 1 then fn(s, a) else fn(s, a, b) end
-        end
-      end
-    end
-  end
-  local function runMany(n, ...)
-    for i = cursor + 1, n do
-      cursor = i
-      local fn = fns[i]
-      if fn then
-        local s = selves[i]
-        if s == NO_SELF then fn(...) else fn(s, ...) end
-      end
+      local s = selves[i]
+      if s == none then fns[i](...) else fns[i](s, ...) end
     end
   end
   return function(...)
@@ -48,13 +85,9 @@ local function newDispatch(self)
     cursor = 0
     self.depth = self.depth + 1
     local n, argc, failure = self.n, select("#", ...), nil
+    local run = argc > 2 and many or (self.selfCount > 0 and withSelf or plain)[argc]
     while true do
-      local ok, err
-      if argc <= 2 then
-        ok, err = xpcall(run, traceback, n, argc, ...)
-      else
-        ok, err = xpcall(runMany, traceback, n, ...)
-      end
+      local ok, err = xpcall(run, traceback, n, ...)
       if ok then break end
       if failure == nil then failure = err end
     end
@@ -66,7 +99,8 @@ local function newDispatch(self)
 end
 
 function Event.New(name)
-  local self = setmetatable({name = name, fns = {}, selves = {}, n = 0, depth = 0, holes = false}, Event)
+  local self = setmetatable({name = name, fns = {}, selves = {}, n = 0, selfCount = 0, depth = 0, holes = false},
+    Event)
   self.dispatch = newDispatch(self)
   return self
 end
@@ -77,23 +111,29 @@ function Event:Add(fn, self_)
   end
   local n = self.n + 1
   self.fns[n] = fn
-  self.selves[n] = self_ == nil and NO_SELF or self_
+  if self_ == nil then
+    self.selves[n] = NO_SELF
+  else
+    self.selves[n] = self_
+    self.selfCount = self.selfCount + 1
+  end
   self.n = n
 end
 
 -- Drops the removed subscribers (the lists are kept: the dispatch holds them).
 function Event:Compact()
-  local fns, selves, n = self.fns, self.selves, 0
+  local fns, selves, n, selfCount = self.fns, self.selves, 0, 0
   for i = 1, self.n do
-    if fns[i] then
+    if fns[i] ~= removed then
       n = n + 1
       fns[n], selves[n] = fns[i], selves[i]
+      if selves[n] ~= NO_SELF then selfCount = selfCount + 1 end
     end
   end
   for i = n + 1, self.n do
     fns[i], selves[i] = nil, nil
   end
-  self.n, self.holes = n, false
+  self.n, self.selfCount, self.holes = n, selfCount, false
 end
 
 -- Removes the first subscription of fn (with that self); returns whether there was one.
@@ -102,7 +142,7 @@ function Event:Remove(fn, self_)
   local fns, selves = self.fns, self.selves
   for i = 1, self.n do
     if fns[i] == fn and selves[i] == key then
-      fns[i] = false
+      fns[i] = removed
       self.holes = true
       if self.depth == 0 then self:Compact() end
       return true
@@ -114,13 +154,13 @@ end
 function Event:Count()
   local count = 0
   for i = 1, self.n do
-    if self.fns[i] then count = count + 1 end
+    if self.fns[i] ~= removed then count = count + 1 end
   end
   return count
 end
 
 function Event:Clear()
-  for i = 1, self.n do self.fns[i] = false end
+  for i = 1, self.n do self.fns[i] = removed end
   self.holes = true
   if self.depth == 0 then self:Compact() end
 end

@@ -95,6 +95,71 @@ TEST_F(BindingTest, PropertyErrorsNameTheMember) {
         EXPECT_THAT(ErrorOf(c.code), HasSubstr(c.message)) << c.code;
 }
 
+// The interpreter's __index (a C function over a member table) and the compiler's (a Lua function)
+// give the same values and the same errors, at the indexing line, for every kind of member.
+TEST_F(BindingTest, MembersReadAlikeWithTheCompilerOnAndOff) {
+    struct Case {
+        const char* code;
+        const char* outcome; // the value returned, or the error
+    } cases[] = {
+        {"return g.speed", "1.5"},                          // reflected field
+        {"return go.transform.childCount", "0"},            // declared property
+        {"return Engine.Vector3(1, 2, 3).y", "2"},          // field of a value type
+        {"return tostring(g.changed)", "event changed"},    // event
+        {"return type(go.transform.GetChild)", "function"}, // method
+        {"return g.gameObject.name", "host"},               // inherited property
+        {"return g.nothing", "test:1: field or property 'nothing' does not exist on 'Gadget'"},
+        {"return g[1]", "test:1: field or property '1' does not exist on 'Gadget'"},
+        {"return g[true]", "test:1: field or property 'boolean' does not exist on 'Gadget'"},
+        {"return g.compute", "test:1: property 'Gadget.compute' is write-only"},
+        {"return getmetatable(g).__index(go, 'speed')",
+         "test:1: invalid object for property: Gadget.speed; got GameObject"},
+        {"return getmetatable(go.transform).__index(go, 'childCount')",
+         "test:1: invalid object for property: Transform.childCount; got (GameObject), expected (Transform) "
+         "-> "
+         "number"},
+        {"Engine.Object.DestroyImmediate(doomed) return doomedGadget.speed",
+         "test:1: The object of type 'Gadget' has been destroyed but you are still trying to access it."},
+        {"return doomedGadget.tally",
+         "test:1: The object of type 'Gadget' has been destroyed but you are still trying to access it."},
+        {"return doomedGadget.gameObject",
+         "test:1: The object of type 'Gadget' has been destroyed but you are still trying to access it."},
+        {"return doomedGadget.nothing",
+         "test:1: The object of type 'Gadget' has been destroyed but you are still trying to access it."},
+    };
+    for (const char* mode : {"jit.on()", "jit.off()"}) {
+        Run(mode);
+        Run("doomed = Engine.GameObject('doomed'); doomedGadget = doomed:AddComponent(Test.Sub.Gadget)");
+        for (const Case& c : cases) {
+            engine::script::ScriptResult result =
+                Try(std::string("result = (function() ") + c.code + " end)()");
+            std::string outcome = result ? Eval("result") : result.Message();
+            EXPECT_EQ(outcome, c.outcome) << mode << " " << c.code;
+        }
+    }
+    Run("jit.on()");
+}
+
+// The metatables hold the interpreter's __index exactly while the compiler is off, whoever turns it
+// off (a script, the watchdog), and classes made meanwhile get it too.
+TEST_F(BindingTest, TheIndexFollowsTheCompiler) {
+    auto indexKind = [&] { return Eval("debug.getinfo(getmetatable(g).__index, 'S').what"); };
+    EXPECT_EQ(indexKind(), "Lua");
+    Run("jit.off()");
+    EXPECT_EQ(indexKind(), "C");
+    Run("jit.on()");
+    EXPECT_EQ(indexKind(), "Lua");
+    lua.SetWatchdog(5);
+    EXPECT_EQ(indexKind(), "C");
+    EXPECT_EQ(Eval("go:AddComponent('SubGadget').extra"), "7"); // an implicit class made while off
+    EXPECT_EQ(Eval("debug.getinfo(getmetatable(go:GetComponent('SubGadget')).__index, 'S').what"), "C");
+    lua.SetWatchdog(0);
+    EXPECT_EQ(indexKind(), "C"); // the compiler stays off until a script turns it on
+    Run("jit.on()");
+    EXPECT_EQ(indexKind(), "Lua");
+    EXPECT_EQ(Eval("go:GetComponent('SubGadget').speed"), "1.5");
+}
+
 TEST_F(BindingTest, StaticMembersEnumsAndNestedTables) {
     struct Case {
         const char* expression;

@@ -48,6 +48,7 @@ const std::shared_ptr<const Bindings>& TestBindings() {
             .Method("Fire", [](Gadget& g, int v) { g.changed.Invoke(v); })
             .Event("changed", [](Gadget& g) -> Event<int>& { return g.changed; })
             .Event("pinged", [](Gadget& g) -> Event<>& { return g.pinged; })
+            .Field("tally", &Gadget::count) // a data member of an object, in place
             .StaticMethod("Twice", [](int v) { return 2 * v; })
             .Enum("Mode", {std::pair{"Off", 0}, std::pair{"On", 1}});
         b->Value<Pair>("Test.Sub.Gadget", "Pair")
