@@ -42,6 +42,11 @@ void SQLite::Open() {
         sqlite3_close_v2(db);
         throw SQLiteError("cannot open the database '" + m_path + "': " + message);
     }
+    // A write-ahead journal with normal syncing: a committed write costs no flush to disk, and a
+    // committed write survives the process being killed; only a power loss can roll back the last
+    // commits (the file stays consistent). The journal's default syncs each commit two to four times,
+    // on the main thread. A file system without shared memory keeps the default journal.
+    sqlite3_exec(db, "PRAGMA synchronous=NORMAL; PRAGMA journal_mode=WAL;", nullptr, nullptr, nullptr);
     _db = db;
     engine::Log::Info("SQLite>>> open db" + m_path);
 }

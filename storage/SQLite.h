@@ -29,7 +29,9 @@ public:
     explicit SQLite(std::string path);
     ~SQLite() override;
 
-    // Opens (creating) the file and logs "SQLite>>> open db" + path; throws when already open.
+    // Opens (creating) the file and logs "SQLite>>> open db" + path; throws when already open. The
+    // file keeps a write-ahead journal beside it ("-wal", "-shm"): commits survive a killed process
+    // without a flush to disk each.
     void Open();
     void CreateTable(std::string_view tableName);
     // Empties the table (creating it if needed); the table itself stays.

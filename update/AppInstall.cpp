@@ -13,12 +13,20 @@
 #include <chrono>
 #include <ctime>
 #include <filesystem>
+#include <memory>
+#include <optional>
 #include <system_error>
 
 namespace shell {
 namespace {
 
 namespace fs = std::filesystem;
+
+// The progress of a package fetched ahead: held (the latest value) until the gate opens.
+struct ProgressGate {
+    bool open = false;
+    std::optional<float> held;
+};
 
 // Minutes and seconds of the local clock.
 std::pair<int, int> MinuteSecond() {
@@ -67,6 +75,40 @@ void AppUpdateAndDownloader::DownloadSonApp(const std::string& sonAppName, int v
     engine::StartRoutine(*this, DownloadNextAppZip());
 }
 
+engine::Routine AppUpdateAndDownloader::ExtractWhileFetching(std::string package, std::string next,
+                                                             bool* ok) {
+    // The next package downloads on the network while the worker extracts this one. Its progress is
+    // held back until this extraction has succeeded, so callers see the same reports as when one
+    // step follows the other; a failed extraction drops the next package unreported.
+    auto gate = std::make_shared<ProgressGate>();
+    std::function<void(float)> report = [this, gate](float p) {
+        if (gate->open) {
+            if (OnProgress)
+                OnProgress(p);
+        } else {
+            gate->held = p;
+        }
+    };
+    const std::string data = DataFolder();
+    engine::RoutineHandle fetch =
+        engine::StartRoutine(*this, FetchPackage(next, data + next, 3, 2, false, report));
+    engine::Routine unzip = ResourceServer::UnZip(package, data, ok);
+    co_await std::move(unzip);
+    if (!*ok) {
+        if (fetch.IsRunning()) {
+            engine::StopRoutine(fetch, engine::StopScope::WithAwaited);
+            m_server.DisposeRequests(false);
+            fileops::Remove(data + next); // a part, never counted
+        }
+        co_return;
+    }
+    gate->open = true;
+    if (gate->held && OnProgress)
+        OnProgress(*gate->held);
+    if (fetch.IsRunning())
+        co_await fetch;
+}
+
 engine::Routine AppUpdateAndDownloader::DownloadNextAppZip() {
     const std::string app = m_server._currentSonApp;
     if (!UpdateServices::UpdateMode()) {
@@ -89,16 +131,12 @@ engine::Routine AppUpdateAndDownloader::DownloadNextAppZip() {
     engine::Routine fetchBundles = DownloadZip(bundles, data + bundles, 2, 2, true);
     co_await std::move(fetchBundles);
     if (fileops::Exists(data + bundles)) {
-        engine::Routine unzip = ResourceServer::UnZip(data + bundles, data, &ok);
+        engine::Routine unzip = ExtractWhileFetching(data + bundles, raw, &ok);
         co_await std::move(unzip);
     }
-    if (ok) {
-        engine::Routine fetchRaw = DownloadZip(raw, data + raw, 3, 2, false);
-        co_await std::move(fetchRaw);
-        if (fileops::Exists(data + raw)) {
-            engine::Routine unzip = ResourceServer::UnZip(data + raw, data, &ok);
-            co_await std::move(unzip);
-        }
+    if (ok && fileops::Exists(data + raw)) {
+        engine::Routine unzip = ResourceServer::UnZip(data + raw, data, &ok);
+        co_await std::move(unzip);
     }
     std::optional<std::string> list;
     if (ok) {

@@ -70,6 +70,15 @@ engine::Routine AppUpdateAndDownloader::_DownLoad(std::string fileUrl, std::stri
 
 engine::Routine AppUpdateAndDownloader::DownloadZip(std::string fileUrl, std::string localUrl, int step,
                                                     int total, bool must) {
+    return FetchPackage(std::move(fileUrl), std::move(localUrl), step, total, must, [this](float p) {
+        if (OnProgress)
+            OnProgress(p);
+    });
+}
+
+engine::Routine AppUpdateAndDownloader::FetchPackage(std::string fileUrl, std::string localUrl, int step,
+                                                     int total, bool must,
+                                                     std::function<void(float)> report) {
     float base = 0, weight = 0;
     if (total == 3 && step >= 1 && step <= 3) {
         base = step == 1 ? 0.0f : step == 2 ? 0.1f : 0.5f;
@@ -79,10 +88,7 @@ engine::Routine AppUpdateAndDownloader::DownloadZip(std::string fileUrl, std::st
         weight = 0.4f;
     }
     const std::string app = m_server._currentSonApp;
-    std::function<void(float)> progress = [this, base, weight](float p) {
-        if (OnProgress)
-            OnProgress(base + weight * p);
-    };
+    std::function<void(float)> progress = [report, base, weight](float p) { report(base + weight * p); };
     std::function<void()> fail = [this, must, app] {
         if (must && OnFail)
             OnFail(app);
@@ -90,8 +96,7 @@ engine::Routine AppUpdateAndDownloader::DownloadZip(std::string fileUrl, std::st
     // Arguments are named first: temporaries inside a co_await expression are not safe with GCC 12.
     engine::Routine download = _DownLoad(fileUrl, localUrl, progress, nullptr, fail, true, false);
     co_await std::move(download);
-    if (OnProgress)
-        OnProgress(base + weight);
+    report(base + weight);
     co_await engine::WaitForEndOfFrame();
 }
 
@@ -120,27 +125,36 @@ void AppUpdateAndDownloader::InitGame() {
     engine::StartRoutine(*this, OnExtractResource());
 }
 
-engine::Routine AppUpdateAndDownloader::ExtractBuiltIn(std::string package, bool announce) {
+engine::Routine AppUpdateAndDownloader::ExtractBuiltIn(std::vector<std::string> packages, bool announce) {
     const std::string data = DataFolder();
-    if (announce)
-        engine::Log::Info("start copy sub app");
-    fileops::Remove(data + package);
-    // On Android the package lies inside the app package and is copied out first; elsewhere it is
-    // a plain file, extracted where it is (the copy would only be deleted again).
+    // On Android a package lies inside the app package and is copied out first; elsewhere it is a
+    // plain file, extracted where it is (the copy would only be deleted again).
     const bool copyOut = UpdateServices::IsAndroid();
-    const std::string source = StreamingAssets() + package;
-    const std::string archive = copyOut ? data + package : source;
-    if (copyOut) {
+    std::vector<std::string> archives;
+    for (const std::string& package : packages) {
         if (announce)
-            engine::Log::Info("start copy sub app" + source);
-        engine::Routine copy = CopyFile(source, archive);
-        co_await std::move(copy);
+            engine::Log::Info("start copy sub app");
+        fileops::Remove(data + package);
+        const std::string source = StreamingAssets() + package;
+        const std::string archive = copyOut ? data + package : source;
+        if (copyOut) {
+            if (announce)
+                engine::Log::Info("start copy sub app" + source);
+            engine::Routine copy = CopyFile(source, archive);
+            co_await std::move(copy);
+            co_await engine::WaitForEndOfFrame();
+        }
+        if (fileops::Exists(archive))
+            archives.push_back(archive);
     }
-    co_await engine::WaitForEndOfFrame();
-    if (fileops::Exists(archive)) {
-        ZipUtility::UnzipFile(archive, engine::AppFolders::PersistentDataPath());
-        co_await engine::WaitForEndOfFrame();
-        if (copyOut)
+    if (archives.empty())
+        co_return;
+    // On the worker pool, so frames go on while it runs (the waits that let a frame through after
+    // each main-thread step are not needed); the result is not checked (a failure logs its line).
+    engine::Routine extract = ResourceServer::Extract(archives, engine::AppFolders::PersistentDataPath());
+    co_await std::move(extract);
+    if (copyOut) {
+        for (const std::string& archive : archives)
             fileops::Remove(archive);
         co_await engine::WaitForEndOfFrame();
     }
@@ -164,9 +178,17 @@ engine::Routine AppUpdateAndDownloader::OnExtractResource() {
         engine::Log::Error("AppUpdateAndDownload>> the app package has no mainapp.txt: nothing extracted");
         co_return;
     }
-    for (const char* name : {"lua.zip", "mainapp.zip", "mainappraw.zip"}) {
-        const std::string package = name;
-        engine::Routine extract = ExtractBuiltIn(package, false);
+    // In the package order; off Android all three at once (their files written in parallel, a later
+    // package's file winning as in that order), on Android one copy at a time so the copies never
+    // take the space of all three.
+    const std::vector<std::string> packages = {"lua.zip", "mainapp.zip", "mainappraw.zip"};
+    if (UpdateServices::IsAndroid()) {
+        for (const std::string& package : packages) {
+            engine::Routine extract = ExtractBuiltIn({package}, false);
+            co_await std::move(extract);
+        }
+    } else {
+        engine::Routine extract = ExtractBuiltIn(packages, false);
         co_await std::move(extract);
     }
     engine::AtomicFile::WriteText(data + "mainapp.txt", *list);

@@ -93,9 +93,16 @@ private:
     engine::Routine ExtractSubApps();
     engine::Routine UpdateRoutine(std::string app);
     engine::Routine DownloadNextAppZip();
-    // Copies a built-in package out (Android), extracts it into the data folder and deletes the copy;
-    // a sub-app's package is announced in the log ("start copy sub app").
-    engine::Routine ExtractBuiltIn(std::string package, bool announce);
+    // DownloadZip reporting its progress through report instead of OnProgress.
+    engine::Routine FetchPackage(std::string fileUrl, std::string localUrl, int step, int total, bool must,
+                                 std::function<void(float)> report);
+    // Extracts the package on the worker pool while the optional package next (step 3 of 2) is
+    // fetched; sets *ok to the extraction's result.
+    engine::Routine ExtractWhileFetching(std::string package, std::string next, bool* ok);
+    // Copies built-in packages out (Android), extracts them in order into the data folder on the
+    // worker pool and deletes the copies; a sub-app's package is announced in the log ("start copy
+    // sub app").
+    engine::Routine ExtractBuiltIn(std::vector<std::string> packages, bool announce);
     // Hands the changed files to the single-file queue and settles the outcome.
     void StartFileUpdate(const std::string& app, const std::string& newList,
                          std::vector<std::pair<std::string, std::string>> jobs,

@@ -61,7 +61,7 @@ engine::Routine AppUpdateAndDownloader::ExtractSubApps() {
         const char* packages[] = {"lua.zip", ".zip", "raw.zip"};
         for (int j = 0; j < 3; ++j) {
             const std::string package = app + packages[j];
-            engine::Routine extract = ExtractBuiltIn(package, true);
+            engine::Routine extract = ExtractBuiltIn({package}, true);
             co_await std::move(extract);
             if (OnProgress)
                 OnProgress(static_cast<float>(i) / static_cast<float>(n) +
@@ -143,11 +143,13 @@ engine::Routine AppUpdateAndDownloader::UpdateRoutine(std::string app) {
         DownloadSonApp(app, m_server._currentVersion); // cancels this routine
         co_await engine::StopResult{};
     }
-    if (jobs.empty()) {
+    if (jobs.empty() && pending.empty()) {
         if (OnNoUpdate)
             OnNoUpdate();
         co_return;
     }
+    // With nothing to fetch, side files that an interrupted run completed are the whole update: they
+    // are moved in now, or the installed files would stay old behind an answer of no update.
     StartFileUpdate(app, *body, std::move(jobs), std::move(pending));
 }
 
@@ -155,6 +157,10 @@ void AppUpdateAndDownloader::StartFileUpdate(const std::string& app, const std::
                                              std::vector<std::pair<std::string, std::string>> jobs,
                                              std::vector<std::pair<std::string, std::string>> pending) {
     UpdateServices::SendEvent("update_start", {{"sub_app_id", app}});
+    if (jobs.empty()) {
+        FinishFileUpdate(app, newList, pending);
+        return;
+    }
     std::reverse(jobs.begin(), jobs.end());
     DownloadSingleFiles::AssetGroup group;
     for (auto& [url, local] : jobs)

@@ -226,13 +226,20 @@ engine::Routine ResourceServer::_DownLoad(DownloadJob job) {
 }
 
 engine::Routine ResourceServer::UnZip(std::string localfile, std::string dataPath, bool* ok) {
+    bool extracted = false;
+    engine::Routine extract = Extract({localfile}, dataPath, &extracted);
+    co_await std::move(extract);
+    std::error_code ec;
+    if (!extracted && fs::exists(localfile, ec))
+        fs::remove(localfile, ec);
+    if (ok)
+        *ok = extracted;
+}
+
+engine::Routine ResourceServer::Extract(std::vector<std::string> archives, std::string folder, bool* ok) {
     auto result = std::make_shared<bool>(false);
-    engine::JobHandle job = engine::World::Current().Workers().Submit([localfile, dataPath, result] {
-        *result = ZipUtility::UnzipFile(localfile, dataPath);
-        std::error_code ec;
-        if (!*result && fs::exists(localfile, ec))
-            fs::remove(localfile, ec);
-    });
+    engine::JobHandle job = engine::World::Current().Workers().Submit(
+        [archives, folder, result] { *result = ZipUtility::UnzipFiles(archives, folder); });
     while (!job.IsFinished())
         co_await engine::WaitForEndOfFrame();
     if (ok)

@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace shell {
 
@@ -62,6 +63,9 @@ public:
     // Extracts the package into the folder on the worker pool, waiting one frame at a time; a failed
     // extraction deletes the package. *ok (optional) receives the result.
     static engine::Routine UnZip(std::string localfile, std::string dataPath, bool* ok = nullptr);
+    // Extracts the archives in order into the folder on the worker pool (ZipUtility::UnzipFiles),
+    // waiting one frame at a time; the archives stay. *ok (optional) receives the result.
+    static engine::Routine Extract(std::vector<std::string> archives, std::string folder, bool* ok = nullptr);
 
     // Disposes the download and the request in flight; errors go to the log as given.
     void DisposeRequests(bool logErrors);

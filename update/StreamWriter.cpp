@@ -1,41 +1,54 @@
-// The writer thread takes chunks in order, writes and hashes each outside the lock, then counts it
-// done; a failed write drops the rest.
+// Both threads walk the same queue in order; deque elements keep their address while others are
+// added at the back, so each thread works on its chunk outside the lock. A failed write drops the
+// rest of the writing.
 #include "update/StreamWriter.h"
 
 namespace shell {
 
-StreamWriter::StreamWriter(std::FILE* file) : m_file(file), m_thread([this] { Run(); }) {}
+StreamWriter::StreamWriter(std::FILE* file)
+    : m_file(file), m_writer([this] { Run(&Chunk::written, &StreamWriter::m_nextWrite); }),
+      m_hasher([this] { Run(&Chunk::hashed, &StreamWriter::m_nextHash); }) {}
 
 StreamWriter::~StreamWriter() {
+    Stop();
+}
+
+void StreamWriter::Stop() {
     {
         std::lock_guard lock(m_mutex);
         m_stopping = true;
     }
-    m_changed.notify_all();
-    if (m_thread.joinable())
-        m_thread.join();
+    m_work.notify_all();
+    if (m_writer.joinable())
+        m_writer.join();
+    if (m_hasher.joinable())
+        m_hasher.join();
 }
 
 bool StreamWriter::Append(const uint8_t* data, size_t length) {
     std::unique_lock lock(m_mutex);
-    m_changed.wait(lock, [&] { return m_failed || m_pendingBytes < kMaxQueued; });
+    ++m_waitingCallers;
+    m_room.wait(lock, [&] { return m_failed || m_pendingBytes < kMaxQueued; });
+    --m_waitingCallers;
     if (m_failed)
         return false;
-    m_queue.emplace_back(data, data + length);
+    std::vector<uint8_t> bytes;
+    if (!m_spare.empty()) {
+        bytes = std::move(m_spare.back());
+        m_spare.pop_back();
+    }
+    bytes.assign(data, data + length);
+    m_queue.push_back(Chunk{std::move(bytes)});
     m_pendingBytes += length;
+    const bool wake = m_idleThreads > 0;
     lock.unlock();
-    m_changed.notify_all();
+    if (wake)
+        m_work.notify_all();
     return true;
 }
 
 bool StreamWriter::Finish() {
-    {
-        std::lock_guard lock(m_mutex);
-        m_stopping = true;
-    }
-    m_changed.notify_all();
-    if (m_thread.joinable())
-        m_thread.join();
+    Stop();
     if (!m_failed && m_file && std::fflush(m_file) != 0)
         m_failed = true;
     return !m_failed;
@@ -43,28 +56,46 @@ bool StreamWriter::Finish() {
 
 std::string StreamWriter::Md5() const {
     std::unique_lock lock(m_mutex);
-    m_changed.wait(lock, [&] { return m_pendingBytes == 0 || m_failed; });
+    ++m_waitingCallers;
+    m_room.wait(lock, [&] { return m_pendingBytes == 0 || m_failed; });
+    --m_waitingCallers;
     return m_md5.HexDigest();
 }
 
-void StreamWriter::Run() {
+bool StreamWriter::Write(const Chunk& chunk) {
+    return m_file && std::fwrite(chunk.bytes.data(), 1, chunk.bytes.size(), m_file) == chunk.bytes.size();
+}
+
+void StreamWriter::Run(bool Chunk::*done, size_t StreamWriter::*next) {
+    const bool writing = done == &Chunk::written;
     std::unique_lock lock(m_mutex);
     for (;;) {
-        m_changed.wait(lock, [&] { return !m_queue.empty() || m_stopping; });
-        if (m_queue.empty())
-            return; // stopping, and everything is written
-        std::vector<uint8_t> chunk = std::move(m_queue.front());
-        m_queue.pop_front();
-        const bool failed = m_failed;
+        ++m_idleThreads;
+        m_work.wait(lock, [&] { return this->*next < m_queue.size() || m_stopping; });
+        --m_idleThreads;
+        if (this->*next == m_queue.size())
+            return; // stopping, and every chunk has had its turn
+        Chunk& chunk = m_queue[this->*next];
+        const bool skip = writing && m_failed;
         lock.unlock();
-        bool written =
-            !failed && m_file && std::fwrite(chunk.data(), 1, chunk.size(), m_file) == chunk.size();
-        if (written)
-            m_md5.Update(chunk.data(), chunk.size());
+        bool ok = true;
+        if (writing && !skip)
+            ok = Write(chunk);
+        else if (!writing)
+            m_md5.Update(chunk.bytes.data(), chunk.bytes.size());
         lock.lock();
-        m_failed = m_failed || !written;
-        m_pendingBytes -= chunk.size();
-        m_changed.notify_all();
+        m_failed = m_failed || !ok;
+        chunk.*done = true;
+        ++(this->*next);
+        while (!m_queue.empty() && m_queue.front().written && m_queue.front().hashed) {
+            m_pendingBytes -= m_queue.front().bytes.size();
+            m_spare.push_back(std::move(m_queue.front().bytes));
+            m_queue.pop_front();
+            --m_nextWrite;
+            --m_nextHash;
+        }
+        if (m_waitingCallers > 0)
+            m_room.notify_all();
     }
 }
 

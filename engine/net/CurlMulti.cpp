@@ -81,8 +81,18 @@ void CurlMulti::Perform() {
     m_pollStart = std::chrono::steady_clock::now();
     m_takenBytes = 0;
     ResumePaused();
+    // One perform reads a bounded number of buffers per transfer (libcurl stops at about a hundred),
+    // far less than the budget on a fast link: perform again while the last one took body bytes,
+    // transfers run and the budget lasts.
     int running = 0;
-    const CURLMcode code = curl_multi_perform(m_multi, &running);
+    CURLMcode code = CURLM_OK;
+    for (;;) {
+        const size_t before = m_takenBytes;
+        code = curl_multi_perform(m_multi, &running);
+        if (code != CURLM_OK || running == 0 || m_takenBytes == before || m_takenBytes >= m_budgetBytes ||
+            std::chrono::steady_clock::now() - m_pollStart >= m_budgetTime)
+            break;
+    }
     if (code != CURLM_OK && !m_reportedFailure) {
         m_reportedFailure = true;
         Log::Error(std::string("WebRequestSystem: curl_multi_perform failed: ") + curl_multi_strerror(code));

@@ -22,7 +22,8 @@ public:
     // False with a reason when the handle cannot take the transfer.
     bool Add(CURL* easy, std::string& error);
     void Remove(CURL* easy);
-    // Resumes the transfers paused by the last poll, then performs.
+    // Resumes the transfers paused by the last poll, then performs, again while body bytes keep
+    // coming and the budget lasts.
     void Perform();
 
     // Called by a transfer before it takes `length` body bytes: true takes them from this poll's

@@ -1,5 +1,6 @@
 // The key-value store on a real database file: typed round trips, one row per key, defaults, NULL
-// and empty values, format errors, hostile table names, closing, and the script overload rule.
+// and empty values, format errors, hostile table names, closing, commits that outlive a killed
+// process, and the script overload rule.
 #include "storage/SQLite.h"
 
 #include "engine/io/Folders.h"
@@ -9,8 +10,12 @@
 #include "tests/support/LuaTestState.h"
 
 #include <cmath>
+#include <csignal>
+#include <filesystem>
 #include <limits>
 #include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace shell;
 
@@ -71,6 +76,25 @@ TEST_F(SQLiteTest, ValuesSurviveReopeningTheFile) {
     SQLite again(path);
     again.Open();
     EXPECT_EQ(again.GetValue("mainapp", "home_loading_start_time", int64_t{0}), 1798000000123);
+}
+
+TEST_F(SQLiteTest, ACommittedValueSurvivesItsProcessBeingKilled) {
+    store.CloseDB();
+    const pid_t child = fork();
+    if (child == 0) {
+        SQLite writer(path);
+        writer.Open();
+        writer.SetValue("mainapp", "mainapptxt", "success");
+        ::raise(SIGKILL); // no close: the commit sits in the write-ahead journal
+        _exit(1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_TRUE(std::filesystem::exists(path + "-wal"));
+    SQLite again(path);
+    again.Open();
+    EXPECT_EQ(again.GetValue("mainapp", "mainapptxt", "failed"), "success");
 }
 
 TEST_F(SQLiteTest, ReadingFromANewTableReturnsTheDefaultAndLeavesItEmpty) {
@@ -201,6 +225,31 @@ TEST_F(SQLiteTest, SQLiteMessagesReachTheCaller) {
     } catch (const SQLiteError& e) {
         EXPECT_NE(std::string(e.what()).find("no such column: key"), std::string::npos) << e.what();
     }
+}
+
+TEST_F(SQLiteTest, TextWithANulByteReadsBackWhole) {
+    const std::string value("a\0b", 3);
+    store.SetValue("t", "nul", value);
+    EXPECT_EQ(store.GetValue("t", "nul", ""), value);
+}
+
+TEST_F(SQLiteTest, AWriteThatMeetsAnotherWritersLockRaisesAndStoresNothing) {
+    store.SetValue("t", "k", "before");
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    try {
+        store.SetValue("t", "k", "during");
+        ADD_FAILURE() << "wrote past another connection's write lock";
+    } catch (const SQLiteError& e) {
+        EXPECT_NE(std::string(e.what()).find("step failed: database is locked"), std::string::npos)
+            << e.what();
+    }
+    sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    EXPECT_EQ(store.GetValue("t", "k", ""), "before");
+    store.SetValue("t", "k", "after");
+    EXPECT_EQ(store.GetValue("t", "k", ""), "after");
 }
 
 // The instance lives for the process (one database for every test of this binary), so all that uses

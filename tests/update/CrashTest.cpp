@@ -1,10 +1,11 @@
 // Crash safety of the file-by-file update: a separate process updating 300 files is killed with
 // SIGKILL at 20 random moments and restarted each time; the update that finally completes leaves
-// every file matching the MD5 of its list, and the installed list is the new one.
+// every file matching the MD5 of the server's list, with no side file left over.
 #include "tests/update/UpdateTest.h"
 #include "tools/shellpack/AppPacker.h"
 #include "update/FileList.h"
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <fcntl.h>
@@ -83,12 +84,32 @@ TEST_F(CrashTest, KilledUpdatesEndInAListWhoseFilesAllMatch) {
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the final update completes:\n"
                                                                << ReadFile(output);
 
-    const std::string list = ReadFile(DataFolder() / "game1.txt");
-    EXPECT_EQ(list, ReadFile(cdn.Root() / "ios/test/3/game1.txt"));
-    const auto entries = shell::FileList::Entries(list);
+    // Every installed file is the server's. A kill after the last file arrived and before the list was
+    // written leaves nothing to fetch: the final run then answers "no update" and keeps the installed
+    // list as it is (whose MD5s the update never trusts), so only its names are held to the server's.
+    const std::string served = ReadFile(cdn.Root() / "ios/test/3/game1.txt");
+    const std::string installed = ReadFile(DataFolder() / "game1.txt");
+    const std::string finalRun = ReadFile(output);
+    if (finalRun.find("outcome=noupdate") != std::string::npos) {
+        std::vector<std::string> servedNames, installedNames;
+        for (const auto& entry : shell::FileList::Entries(served))
+            servedNames.push_back(entry.name);
+        for (const auto& entry : shell::FileList::Entries(installed))
+            installedNames.push_back(entry.name);
+        std::sort(servedNames.begin(), servedNames.end());
+        std::sort(installedNames.begin(), installedNames.end());
+        EXPECT_EQ(installedNames, servedNames);
+    } else {
+        EXPECT_NE(finalRun.find("outcome=complete:game1"), std::string::npos) << finalRun;
+        EXPECT_EQ(installed, served);
+    }
+    const auto entries = shell::FileList::Entries(served);
     ASSERT_EQ(entries.size(), 300u);
     for (const auto& entry : entries)
         EXPECT_EQ(Md5Hex(ReadFile(DataFolder() / entry.name)), entry.md5) << entry.name;
+    for (const auto& entry : entries)
+        EXPECT_FALSE(fs::exists(DataFolder() / (entry.name + "_")))
+            << "a side file left behind: " << entry.name;
     RecordProperty("completed_before_kill", completedEarly);
 }
 

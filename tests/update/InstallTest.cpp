@@ -61,7 +61,7 @@ TEST_F(InstallTest, APackageThatFailsItsMetaMd5IsDroppedAndTheInstallFails) {
 }
 
 TEST_F(InstallTest, ACorruptPackageFailsTheInstall) {
-    const fs::path folder = Publish("game1", 4, kGame);
+    const fs::path folder = Publish("game1", 4, kGame, kGameRaw);
     const std::string corrupt = "PK\x03\x04 not an archive";
     WriteFile(folder / "game1.zip", corrupt);
     WriteFile(folder / "game1.zip.txt", Md5Hex(corrupt) + "|" + std::to_string(corrupt.size()));
@@ -72,6 +72,49 @@ TEST_F(InstallTest, ACorruptPackageFailsTheInstall) {
     EXPECT_EQ(log.Count(engine::LogType::Error, "[ZipUtility.UnzipFile]: "), 1);
     EXPECT_FALSE(fs::exists(DataFolder() / "game1.zip"));
     EXPECT_FALSE(fs::exists(DataFolder() / "game1.txt"));
+    EXPECT_EQ(RequestCount("android/test/4/game1raw.zip"), 0u) << "the raw package is not fetched after it";
+}
+
+// The raw package downloads while the bundle package is extracted, yet its progress shows only after
+// that extraction succeeded: the reports run 0.5 to 0.9 twice, then 1, as when one step follows the
+// other. A failed extraction drops the raw package in flight without a report or a file left.
+TEST_F(InstallTest, TheRawPackageReportsOnlyAfterTheBundleExtraction) {
+    Publish("game1", 4, kGame, kGameRaw);
+    updater->DownloadSonApp("game1", 4);
+    ASSERT_TRUE(RunToOutcome());
+    EXPECT_EQ(outcomes, std::vector<std::string>{"complete:game1"});
+    auto raw = std::find(progress.begin(), progress.end(), 0.9f); // the bundle package's end
+    ASSERT_NE(raw, progress.end());
+    EXPECT_TRUE(std::is_sorted(progress.begin(), raw));
+    while (raw != progress.end() && *raw == 0.9f)
+        ++raw;
+    ASSERT_NE(raw, progress.end());
+    EXPECT_TRUE(std::is_sorted(raw, progress.end()));
+    EXPECT_TRUE(std::all_of(raw, progress.end() - 1, [](float p) { return p >= 0.5f && p <= 0.9f; }));
+    EXPECT_FLOAT_EQ(progress.back(), 1.0f);
+
+    const fs::path folder = Publish("game1", 5, kGame, kGameRaw);
+    const std::string corrupt = "PK\x03\x04 not an archive";
+    WriteFile(folder / "game1.zip", corrupt);
+    WriteFile(folder / "game1.zip.txt", Md5Hex(corrupt) + "|" + std::to_string(corrupt.size()));
+    shellcdn::Rule slow = RuleFor("android/test/5/game1raw.zip");
+    slow.delayMs = 500;
+    cdn.AddRule(slow);
+    updater->DeleteApp("game1");
+    outcomes.clear();
+    progress.clear();
+    device->events.clear();
+    updater->DownloadSonApp("game1", 5);
+    ASSERT_TRUE(RunToOutcome());
+    RunFor(0.8);
+    EXPECT_EQ(outcomes, std::vector<std::string>{"fail:game1"});
+    EXPECT_FALSE(progress.empty());
+    EXPECT_TRUE(
+        std::all_of(progress.begin(), progress.end(), [](float p) { return p >= 0.5f && p <= 0.9f; }));
+    EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end())) << "no raw package progress";
+    EXPECT_FALSE(fs::exists(DataFolder() / "game1raw.zip"));
+    EXPECT_FALSE(fs::exists(DataFolder() / "game1raw"));
+    EXPECT_EQ(device->EventNames(), (std::vector<std::string>{"download_start", "download_fail"}));
 }
 
 TEST_F(InstallTest, ALocalPackageWithTheMetaMd5IsNotFetchedAgain) {

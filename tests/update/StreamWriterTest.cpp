@@ -29,6 +29,11 @@ TEST(StreamWriterTest, EveryByteIsWrittenOnceInOrderAndHashed) {
         for (size_t at = 0; at < content.size(); at += 65536) {
             const size_t length = std::min<size_t>(65536, content.size() - at);
             ASSERT_TRUE(writer.Append(content.data() + at, length));
+            if (at == 2 * StreamWriter::kMaxQueued) { // the digest so far waits for the hashing thread
+                shell::Md5Stream prefix;
+                prefix.Update(content.data(), at + length);
+                EXPECT_EQ(writer.Md5(), prefix.HexDigest());
+            }
         }
         EXPECT_EQ(writer.Md5(), expected.HexDigest());
         EXPECT_TRUE(writer.Finish());
@@ -55,6 +60,19 @@ TEST(StreamWriterTest, AFailedWriteIsReportedAndStopsTheWriter) {
     {
         StreamWriter abandoned(full); // destroyed with chunks queued: joins without a report
         abandoned.Append(chunk.data(), chunk.size());
+    }
+    std::fclose(full);
+}
+
+TEST(StreamWriterTest, AFailureOnlyTheLastFlushMeetsIsReportedByFinish) {
+    std::FILE* full = std::fopen("/dev/full", "wb");
+    ASSERT_NE(full, nullptr);
+    std::setvbuf(full, nullptr, _IOFBF, 1 << 16); // the small body stays in the buffer until the flush
+    const std::vector<uint8_t> tail(100, 2);
+    {
+        StreamWriter writer(full);
+        EXPECT_TRUE(writer.Append(tail.data(), tail.size()));
+        EXPECT_FALSE(writer.Finish());
     }
     std::fclose(full);
 }

@@ -130,6 +130,23 @@ TEST_F(UpdateGameTest, ASideFileWithTheRightMd5IsMovedInWithoutFetching) {
     EXPECT_EQ(ReadFile(DataFolder() / "mainapp/music.shell3d"), "music v6");
 }
 
+// Side files completed by an interrupted run and nothing else to fetch: the update still moves them
+// in and writes the list (an answer of no update would leave the installed files old for good).
+TEST_F(UpdateGameTest, SideFilesThatAreTheWholeUpdateAreMovedIn) {
+    Install("mainapp", kV5);
+    const Files v6 = Changed(kV5, "mainapp/ui.shell3d", "ui v6");
+    Publish("mainapp", 5, v6);
+    WriteFile(DataFolder() / "mainapp/ui.shell3d_", "ui v6");
+    updater->UpdateGame("mainapp");
+    ASSERT_TRUE(RunToOutcome());
+    EXPECT_EQ(outcomes, std::vector<std::string>{"complete:mainapp"});
+    EXPECT_EQ(Requested("mainapp/ui").size(), 0u);
+    EXPECT_EQ(ReadFile(DataFolder() / "mainapp/ui.shell3d"), "ui v6");
+    EXPECT_FALSE(fs::exists(DataFolder() / "mainapp/ui.shell3d_"));
+    EXPECT_EQ(ReadFile(DataFolder() / "mainapp.txt"), ListOf(v6));
+    EXPECT_EQ(device->EventNames(), (std::vector<std::string>{"update_start", "update_completed"}));
+}
+
 // A side file left beside a file that is fetched anyway (missing locally, or not in the old list) is
 // replaced by the fetched file, not kept by the queue's existing-file rule and then refused.
 TEST_F(UpdateGameTest, AStaleSideFileOfAFetchedFileIsReplaced) {

@@ -1,6 +1,7 @@
 // ZIP extraction: a package with folders, "__MACOSX/" entries, passwords, the missing-folder failure,
-// and hostile archives (climbing names, absolute names, links, entries that inflate past their size),
-// which fail with the error line and write nothing outside the output folder.
+// several archives extracted together as in turn, and hostile archives (climbing names, absolute names,
+// links, entries that inflate past their size), which fail with the error line and write nothing outside the
+// output folder.
 #include "update/ZipUtility.h"
 
 #include "tests/update/TestZip.h"
@@ -107,6 +108,50 @@ TEST_F(ZipUtilityTest, HostileEntriesAreRefusedAndNothingLandsOutside) {
         for (const auto& item : fs::recursive_directory_iterator(temp.Path()))
             EXPECT_FALSE(item.path().filename() == "escaped.txt") << item.path();
     }
+}
+
+// Several archives at once, their files written in parallel, end as extracting them one after the
+// other would: a later entry of the same path wins, and an archive that fails keeps the files before
+// its failing entry, writes none after it, and does not stop the next archive.
+TEST_F(ZipUtilityTest, ArchivesExtractedTogetherEndAsInTurn) {
+    std::vector<ZipEntrySpec> first = WithFolders({{"a/shared.txt", "first"}, {"a/one.txt", "1"}});
+    for (int i = 0; i < 40; ++i)
+        first.push_back({"a/many" + std::to_string(i) + ".bin", std::string(20000 + i, 'm')});
+    const std::string one = temp / "one.zip", two = temp / "two.zip", broken = temp / "broken.zip";
+    ASSERT_TRUE(WriteZip(one, first));
+    ASSERT_TRUE(WriteZip(two, WithFolders({{"a/shared.txt", "second"}, {"b/two.txt", "2"}})));
+    ASSERT_TRUE(
+        WriteZip(broken, {{"before.txt", "kept"}, {"../escaped.txt", "x"}, {"after.txt", "not written"}}));
+    EXPECT_FALSE(ZipUtility::UnzipFiles({one, broken, two}, Out()));
+    EXPECT_EQ(log.Count(engine::LogType::Error, "[ZipUtility.UnzipFile]: "), 1);
+    EXPECT_EQ(Read(fs::path(Out()) / "a/shared.txt"), "second");
+    EXPECT_EQ(Read(fs::path(Out()) / "a/one.txt"), "1");
+    EXPECT_EQ(Read(fs::path(Out()) / "a/many39.bin"), std::string(20039, 'm'));
+    EXPECT_EQ(Read(fs::path(Out()) / "b/two.txt"), "2");
+    EXPECT_EQ(Read(fs::path(Out()) / "before.txt"), "kept");
+    EXPECT_FALSE(fs::exists(fs::path(Out()) / "after.txt"));
+    EXPECT_FALSE(fs::exists(temp.Path() / "out" / "escaped.txt"));
+    EXPECT_TRUE(ZipUtility::UnzipFiles({two, one}, Out()));
+    EXPECT_EQ(Read(fs::path(Out()) / "a/shared.txt"), "first") << "the order decides, not the timing";
+}
+
+TEST_F(ZipUtilityTest, AnEntryThatInflatesPastItsDeclaredSizeFails) {
+    // A stored size of 10 in both headers for 100000 bytes of data, as a forged archive would have.
+    const std::string zip = Zip({{"bomb.txt", std::string(100000, 'A')}});
+    std::string bytes = ReadFile(zip);
+    auto declare = [&bytes](const std::string& signature, size_t sizeOffset) {
+        const size_t at = bytes.find(signature);
+        ASSERT_NE(at, std::string::npos);
+        const char ten[4] = {10, 0, 0, 0};
+        bytes.replace(at + sizeOffset, 4, ten, 4);
+    };
+    declare(std::string("PK\x03\x04", 4), 22); // local header: uncompressed size
+    declare(std::string("PK\x01\x02", 4), 24); // central directory: uncompressed size
+    std::ofstream(zip, std::ios::binary | std::ios::trunc) << bytes;
+    EXPECT_FALSE(ZipUtility::UnzipFile(zip, Out()));
+    EXPECT_EQ(log.Count(engine::LogType::Error, "[ZipUtility.UnzipFile]: "), 1);
+    const fs::path written = fs::path(Out()) / "bomb.txt";
+    EXPECT_LE(fs::exists(written) ? fs::file_size(written) : 0u, 10u) << "no more than it declared";
 }
 
 TEST(ZipSafeRelativePath, NormalisesNamesOrRefusesThem) {

@@ -26,7 +26,10 @@ constexpr const char* kUsage =
     "  --window               show the screen in an SDL2 window, the mouse acting as a finger\n"
     "  --seconds S            stop after S seconds of real time\n"
     "  --frames N             stop after N frames\n"
-    "  --touches FILE         replay the touch script FILE\n"
+    "  --touches FILE         replay the touch script FILE from the start of the run\n"
+    "  --touches SCENE=FILE   replay FILE each time scene SCENE becomes the active scene\n"
+    "                         (repeatable, one script per scene; write ./FILE for a file\n"
+    "                         whose name holds '=')\n"
     "  --screenshot-every S   save the screen every S seconds ...\n"
     "  --out DIR              ... as DIR/frame-NNNN.png\n"
     "  --strict               fail the run (exit 1) if any error or exception is logged\n"
@@ -71,6 +74,26 @@ std::string LanguageList() {
     return list;
 }
 
+// "--touches FILE" or "--touches SCENE=FILE": a scene name is the text before the first "=" when it
+// holds no "/" (scene names are file names without their folder).
+std::string ReadTouches(std::string_view value, PlayerOptions& o) {
+    const size_t equals = value.find('=');
+    if (equals == std::string_view::npos || value.substr(0, equals).find('/') != std::string_view::npos) {
+        if (!o.touches.empty())
+            return "--touches FILE is given twice ('" + o.touches + "', '" + std::string(value) + "')";
+        o.touches = value;
+        return {};
+    }
+    std::string scene(value.substr(0, equals)), file(value.substr(equals + 1));
+    if (scene.empty() || file.empty())
+        return "--touches takes FILE or SCENE=FILE, not '" + std::string(value) + "'";
+    for (const auto& given : o.sceneTouches)
+        if (given.scene == scene)
+            return "two touch scripts for scene '" + scene + "' ('" + given.file + "', '" + file + "')";
+    o.sceneTouches.push_back({std::move(scene), std::move(file)});
+    return {};
+}
+
 // Reads the value of one option into o; an empty result means it was accepted, else the reason.
 std::string ReadValue(std::string_view option, std::string_view value, PlayerOptions& o) {
     if (option == "--data")
@@ -83,11 +106,11 @@ std::string ReadValue(std::string_view option, std::string_view value, PlayerOpt
         if (!value.starts_with("http://") && !value.starts_with("https://"))
             return "--cdn takes an http or https URL";
         o.cdn.emplace_back(value);
-    } else if (option == "--touches")
-        o.touches = value;
-    else if (option == "--out")
+    } else if (option == "--touches") {
+        return ReadTouches(value, o);
+    } else if (option == "--out") {
         o.screenshotFolder = value;
-    else if (option == "--device") {
+    } else if (option == "--device") {
         if (value != "desktop" && value != "android-sim")
             return "unknown device '" + std::string(value) + "' (valid: desktop, android-sim)";
         o.device = value;

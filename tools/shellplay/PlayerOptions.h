@@ -20,9 +20,13 @@ struct PlayerOptions {
     int screenHeight = 1280;
     std::string language = "English"; // a SystemLanguage name, as the engine spells it
     bool window = false;
-    double seconds = 0;         // 0: no limit
-    int64_t frames = 0;         // 0: no limit
-    std::string touches;        // touch script to replay
+    double seconds = 0;  // 0: no limit
+    int64_t frames = 0;  // 0: no limit
+    std::string touches; // touch script replayed from the start of the run
+    struct SceneTouches {
+        std::string scene, file; // replayed each time the scene becomes the active scene
+    };
+    std::vector<SceneTouches> sceneTouches;
     double screenshotEvery = 0; // seconds between screenshots, 0: none
     std::string screenshotFolder;
     bool strict = false; // any error or exception logged during the run fails it

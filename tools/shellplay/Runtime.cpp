@@ -12,11 +12,13 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/render/SortingLayer.h"
 #include "tools/shellplay/RunReport.h"
+#include "tools/shellplay/SceneTouchScripts.h"
 #include "tools/shellplay/SoundOutput.h"
 #include "tools/shellplay/StopSignals.h"
 #include "tools/shellplay/Window.h"
 
 #include <filesystem>
+#include <optional>
 
 namespace shellplay {
 
@@ -73,16 +75,8 @@ bool Runtime::Start() {
             return false;
         OpenSoundOutput(*m_world);
     }
-    if (!m_options.touches.empty()) {
-        std::string error;
-        auto script = engine::TouchScript::Load(m_options.touches, error);
-        if (!script) {
-            engine::Log::Error("shellplay: cannot read the touch script '" + m_options.touches +
-                               "': " + error);
-            return false;
-        }
-        m_touches = std::make_unique<engine::TouchScriptPlayer>(input, std::move(*script));
-    }
+    if (!LoadTouchScripts(input))
+        return false;
     if (m_options.screenshotEvery > 0) {
         std::error_code ec;
         std::filesystem::create_directories(m_options.screenshotFolder, ec);
@@ -95,6 +89,35 @@ bool Runtime::Start() {
                                  [this] { TakeScreenshotWhenDue(); });
     }
     return LoadFirstScene();
+}
+
+static std::optional<engine::TouchScript> ReadTouchScript(const std::string& file) {
+    std::string error;
+    auto script = engine::TouchScript::Load(file, error);
+    if (!script)
+        engine::Log::Error("shellplay: cannot read the touch script '" + file + "': " + error);
+    return script;
+}
+
+// The run's touch script replays from the first frame; a scene's each time that scene becomes active.
+bool Runtime::LoadTouchScripts(engine::InputSystem& input) {
+    if (!m_options.touches.empty()) {
+        auto script = ReadTouchScript(m_options.touches);
+        if (!script)
+            return false;
+        m_touches = std::make_unique<engine::TouchScriptPlayer>(input, std::move(*script));
+    }
+    if (m_options.sceneTouches.empty())
+        return true;
+    std::vector<SceneTouchScript> scripts;
+    for (const auto& given : m_options.sceneTouches) {
+        auto script = ReadTouchScript(given.file);
+        if (!script)
+            return false;
+        scripts.push_back({given.scene, given.file, std::move(*script)});
+    }
+    m_sceneTouches = std::make_unique<SceneTouchScripts>(*m_world, std::move(scripts));
+    return true;
 }
 
 void Runtime::TakeScreenshotWhenDue() {
@@ -156,6 +179,7 @@ bool Runtime::Shutdown() {
     m_shutDown = true;
     const int mark = Problems();
     m_touches.reset();
+    m_sceneTouches.reset();
     m_window.reset();
     m_world.reset(); // scene objects may still dispose requests
     m_web.reset();

@@ -1,7 +1,8 @@
 // The player's assembly of the engine: the world on the real clock and the subsystems a phone's
 // engine would run for it (web requests polled each frame, rendering, input, audio output), plus the
-// player's own window, touch replay and screenshot timer; and the run itself, from the first scene to
-// the teardown, ending in the exit code. Owns them for the life of a run; main thread.
+// player's own window, touch replays (from the start and per scene) and screenshot timer; and the
+// run itself, from the first scene to the teardown, ending in the exit code. Owns them for the life
+// of a run; main thread.
 #pragma once
 
 #include "engine/core/World.h"
@@ -10,6 +11,7 @@
 #include <memory>
 
 namespace engine {
+class InputSystem;
 class TouchScriptPlayer;
 class WebRequestSystem;
 } // namespace engine
@@ -17,6 +19,7 @@ class WebRequestSystem;
 namespace shellplay {
 
 class RunReport;
+class SceneTouchScripts;
 
 class Runtime {
 public:
@@ -38,6 +41,7 @@ public:
 
 private:
     bool LoadFirstScene();
+    bool LoadTouchScripts(engine::InputSystem& input);
     void TakeScreenshotWhenDue();
     void StopWhenAsked();
     int Problems() const;
@@ -48,6 +52,7 @@ private:
     std::unique_ptr<engine::WebRequestSystem> m_web;
     std::unique_ptr<class Window> m_window;
     std::unique_ptr<engine::TouchScriptPlayer> m_touches;
+    std::unique_ptr<SceneTouchScripts> m_sceneTouches;
     double m_nextScreenshot = 0;
     int m_screenshotCount = 0;
     bool m_shutDown = false;

@@ -78,7 +78,8 @@ std::unique_ptr<Window> Window::Open(engine::World& world, int width, int height
     return std::unique_ptr<Window>(new Window(world, std::move(sdl)));
 }
 
-Window::Window(engine::World& world, std::unique_ptr<Sdl> sdl) : m_world(world), m_sdl(std::move(sdl)) {
+Window::Window(engine::World& world, std::unique_ptr<Sdl> sdl)
+    : m_world(world), m_sdl(std::move(sdl)), m_mouse(m_sdl->scale, m_sdl->height) {
     m_feeder = engine::InputSystem::Current().AddFeeder([this](double) { PumpEvents(); });
     m_presenter = m_world.AddPhaseHandler(engine::FramePhase::EndOfFrame, engine::PhaseOrder::WindowPresent,
                                           [this] { Present(); });
@@ -90,12 +91,12 @@ Window::~Window() {
     m_world.RemovePhaseHandler(m_presenter);
 }
 
+float Window::Scale() const {
+    return m_sdl->scale;
+}
+
 void Window::PumpEvents() {
     auto& input = engine::InputSystem::Current();
-    // Window pixels (top-left origin) to screen pixels (bottom-left origin).
-    auto toScreen = [this](int x, int y) {
-        return engine::Vector2(x / m_sdl->scale, m_sdl->height - y / m_sdl->scale);
-    };
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
@@ -109,20 +110,15 @@ void Window::PumpEvents() {
                 m_world.SetFocus(false);
             break;
         case SDL_MOUSEBUTTONDOWN:
-            if (e.button.button == SDL_BUTTON_LEFT) {
-                m_mouseDown = true;
-                input.InjectTouchDown(0, toScreen(e.button.x, e.button.y));
-            }
+            if (e.button.button == SDL_BUTTON_LEFT)
+                m_mouse.Press(input, e.button.x, e.button.y);
             break;
         case SDL_MOUSEMOTION:
-            if (m_mouseDown)
-                input.InjectTouchMove(0, toScreen(e.motion.x, e.motion.y));
+            m_mouse.Move(input, e.motion.x, e.motion.y);
             break;
         case SDL_MOUSEBUTTONUP:
-            if (e.button.button == SDL_BUTTON_LEFT && m_mouseDown) {
-                m_mouseDown = false;
-                input.InjectTouchUp(0, toScreen(e.button.x, e.button.y));
-            }
+            if (e.button.button == SDL_BUTTON_LEFT)
+                m_mouse.Release(input, e.button.x, e.button.y);
             break;
         default:
             break;

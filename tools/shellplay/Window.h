@@ -3,6 +3,8 @@
 // SDL window, renderer and texture; main thread.
 #pragma once
 
+#include "tools/shellplay/MouseFinger.h"
+
 #include <memory>
 
 namespace engine {
@@ -17,6 +19,8 @@ public:
     // when no video device is available.
     static std::unique_ptr<Window> Open(engine::World& world, int screenWidth, int screenHeight);
     ~Window();
+    // Window pixels per screen pixel (the window is scaled down to fit the display).
+    float Scale() const;
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
 
@@ -30,7 +34,7 @@ private:
     std::unique_ptr<Sdl> m_sdl;
     int m_feeder = -1;
     int m_presenter = -1;
-    bool m_mouseDown = false;
+    MouseFinger m_mouse;
 };
 
 } // namespace shellplay
