@@ -176,8 +176,10 @@ TEST_F(AssetBundleManagerTest, DisposeAllKeepsExactlyTheExcludedBundles) {
     manager.DisposeAll(Names{});
     EXPECT_EQ(manager.GetAssetBundle("mainapp/mainapp_comm.shell3d"), nullptr);
     ASSERT_TRUE(Load("mainapp/game.shell3d"));
+    gameText = manager.GetAssetBundle("mainapp/game.shell3d")->LoadAsset<engine::TextAsset>("who.txt");
     manager.DisposeAsset("mainapp/game.shell3d");
     EXPECT_EQ(manager.GetAssetBundle("mainapp/game.shell3d"), nullptr);
+    EXPECT_FALSE(gameText) << "DisposeAsset unloads the bundle's objects too";
     EXPECT_EQ(Lines("AssetBundleManager>>> Dispose:"), Names{"mainapp/game.shell3d"});
 }
 
@@ -204,6 +206,21 @@ TEST_F(AssetBundleManagerTest, FailuresReachOnlyTheFailureCallback) {
     EXPECT_EQ(manager.GetAssetBundle("subapp2/ui.shell3d"), nullptr);
     // A missing dependency is skipped.
     std::filesystem::remove(Streaming() / "mainapp/comm.shell3d");
+    EXPECT_EQ(Who(Load("mainapp/game.shell3d")), "mainapp/game");
+}
+
+TEST_F(AssetBundleManagerTest, AMissingDependencyIsSkippedAndTheNextStillLoads) {
+    std::filesystem::remove(Streaming() / "subapp2/ui.shell3d"); // game -> ui, comm
+    EXPECT_EQ(Who(Load("subapp2/game.shell3d")), "subapp2/game");
+    EXPECT_EQ(manager.GetAssetBundle("subapp2/ui.shell3d"), nullptr);
+    EXPECT_EQ(Who(manager.GetAssetBundle("subapp2/comm.shell3d")), "subapp2/comm");
+    EXPECT_EQ(Lines("AssetBundleManager>>> 加载失败:"), Names{"subapp2/ui.shell3d"});
+}
+
+TEST_F(AssetBundleManagerTest, AFolderInThePersistentDataIsNoDownloadedCopy) {
+    std::filesystem::create_directories(Persistent() / "mainapp/game.shell3d");
+    EXPECT_EQ(AssetBundleManager::GetRealUrl("mainapp/game.shell3d"),
+              PathUtil::streamingAssetPath() + "mainapp/game.shell3d");
     EXPECT_EQ(Who(Load("mainapp/game.shell3d")), "mainapp/game");
 }
 

@@ -102,6 +102,41 @@ TEST_F(AudioManagerTest, BackgroundMusicContinuesOrRestarts) {
     EXPECT_FALSE(bgm->IsPlaying());
 }
 
+TEST_F(AudioManagerTest, PlayingAgainKeepsWhatPlaysAndSwitchesWhatDiffers) {
+    // A path whose voice still plays goes on playing.
+    manager->PlayMusic("sounds/long", 1.0f, true);
+    Seconds(0.5);
+    engine::AudioSource* voice = manager->GetMusicByPath("sounds/long");
+    ASSERT_TRUE(voice);
+    float played = voice->GetTime();
+    EXPECT_GT(played, 0.3f);
+    manager->PlayMusic("sounds/long", 1.0f, true);
+    EXPECT_GE(voice->GetTime(), played);
+    // A looping voice is no sound effect, whatever its name.
+    manager->StopSoundEffect("Music_");
+    Frame();
+    EXPECT_TRUE(manager->GetMusicByPath("sounds/long"));
+    // The clean-up keeps a looping voice that is not playing (paused by a script).
+    voice->Pause();
+    Seconds(0.2);
+    EXPECT_EQ(manager->GetMusicByPath("sounds/long"), voice);
+    // Continuing background music means the same clip: another clip starts.
+    engine::AudioClip* song = engine::Resources::Load<engine::AudioClip>("sounds/song");
+    engine::AudioClip* other = engine::Resources::Load<engine::AudioClip>("sounds/click");
+    manager->PlayBgMusic(song, true);
+    manager->PlayBgMusic(other, true);
+    EXPECT_EQ(manager->BgmAudioSource()->clip.Get(), other);
+    // An effect plays at its own volume.
+    manager->PlaySoundEffect("sounds/click", 0.3f);
+    engine::AudioSource* effect = nullptr;
+    for (int i = 0; i < Children(); ++i)
+        if (manager->transform().GetChild(i)->gameObject().Name() == "sounds/click")
+            effect = manager->transform().GetChild(i)->gameObject().GetComponent<engine::AudioSource>();
+    ASSERT_TRUE(effect);
+    EXPECT_EQ(effect->volume, 0.3f);
+    EXPECT_TRUE(effect->IsPlaying()); // no delay: at once
+}
+
 TEST_F(AudioManagerTest, ADelayedEffectLivesForItsDelayAndItsLength) {
     manager->PlaySoundEffect("sounds/long", 1.0f, 2.0f);
     ASSERT_EQ(Children(), 1);

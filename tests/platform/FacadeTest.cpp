@@ -157,6 +157,23 @@ TEST_F(FacadeTest, OperationsWithRulesOfTheirOwn) {
     EXPECT_EQ(lines[4]["args"][0], "subject");
 }
 
+TEST_F(FacadeTest, OnADeviceTheArgumentsReachTheirOwnNativeCalls) {
+    ASSERT_TRUE(StartDevice(nlohmann::json::object()));
+    engine::Device::SetScreenSize(2400, 1080);
+    Facades f;
+    EXPECT_FALSE(f.internal.hasNotch()); // a device answers false whatever its screen
+    f.ads.GetBannerSize();
+    f.internal.dataSyncByUserid("u7");
+    f.analytics.SendEvent("cat", "act", "lab", 3);
+    std::vector<nlohmann::json> lines = LogLines();
+    ASSERT_GE(lines.size(), 4u); // the calls, then the event the analytics call logged
+    EXPECT_EQ(lines[0]["args"], nlohmann::json::array({2720})); // the banner's size
+    EXPECT_EQ(lines[1]["args"], nlohmann::json::array({2720}));
+    EXPECT_EQ(lines[2]["args"], nlohmann::json::array({"u7"}));
+    EXPECT_EQ(CallNames()[2], "InternalInterfaceManager.dataManualRestore");
+    EXPECT_EQ(lines[3]["args"], nlohmann::json::parse(R"(["cat", "act", "lab", 3])"));
+}
+
 TEST_F(FacadeTest, SavingAnImageAnswersTheRegisteredObject) {
     engine::GameObject* receiver = engine::GameObject::Create("[Saver]");
     auto* component = receiver->AddComponent<engine::Behaviour>();

@@ -161,6 +161,9 @@ TEST_F(PluginManagerTest, APickedImageIsHandedOnAsPathAndTexture) {
     Send("OnPickImageFinished", "{\"path\":\"" + temp.Path().string() + "\"}"); // a folder cannot be read
     ASSERT_EQ(textures.size(), 4u);
     EXPECT_EQ(textures[3], nullptr);
+    paths.clear();
+    Send("OnPickImageFinished", R"({"path":"/a///b/c.png"})"); // left to right, no overlaps
+    EXPECT_EQ(paths, std::vector<std::string>{"/a//b/c.png"});
 }
 
 TEST_F(PluginManagerTest, LocalizationFilesParseAsKeyValueLines) {

@@ -232,6 +232,17 @@ function OnLevelWasLoaded(name) levels[#levels + 1] = name end
     EXPECT_EQ(log.Count(LogType::Exception), 0);
 }
 
+TEST_F(LuaManagerTest, AFailingLevelCallIsLoggedAndAClosedHostRefusesScripts) {
+    InstallHost("function OnLevelWasLoaded(name) error('no level ' .. name) end");
+    LuaManager& host = Host();
+    world->Scenes().LoadSceneFromJson(R"({"objects": []})", "Level2", engine::LoadSceneMode::Single);
+    EXPECT_TRUE(log.Contains("no level Level2"));
+    host.Close();
+    engine::script::ScriptResult done = host.DoFile("Game/Plain");
+    ASSERT_FALSE(done.Ok());
+    EXPECT_NE(done.Message().find("the Lua manager is closed"), std::string::npos) << done.Message();
+}
+
 TEST_F(LuaManagerTest, ScriptEntryPointsRunCodeAndCallDottedFunctions) {
     InstallHost(R"lua(
 Calc = {Deep = {}}

@@ -97,6 +97,29 @@ TEST_F(Paint3DTest, AnotherColliderEndsTheStroke) {
     EXPECT_GT(Painted(p->RenderTexture()), before);
 }
 
+TEST_F(Paint3DTest, ClickDrawStampsAtTheHitTextureCoordinate) {
+    Paint3D* p = Model();
+    Frame();
+    p->Init();
+    // Screen (64, 32) from the top-left hits UV (0.25, 0.875): the 16 x 16 stamp centres on pixel
+    // (64, 32) from the top-left, and penScale 0.5 halves it.
+    p->ClickDraw(Screen(64, 32), camera, nullptr, 0.5f);
+    std::vector<uint32_t> pixels = Pixels(p->RenderTexture());
+    EXPECT_EQ(TopLeft(pixels, 256, 256, 60, 28).a, 255);
+    EXPECT_EQ(TopLeft(pixels, 256, 256, 67, 35).a, 255);
+    EXPECT_EQ(TopLeft(pixels, 256, 256, 59, 32).a, 0);
+    EXPECT_EQ(TopLeft(pixels, 256, 256, 68, 32).a, 0);
+    EXPECT_EQ(Painted(p->RenderTexture()), 8 * 8);
+}
+
+TEST_F(Paint3DTest, StrokesAreNeverCulledEvenAtTheCanvasEdge) {
+    Paint3D* p = Model();
+    p->Init(); // vector segments, r = 8
+    p->Drawing2(Vector3(0.2f, 0.5f, 0));
+    p->Drawing2(Vector3(0, 0.5f, 0)); // ends on the left edge: a painter's culling square would miss
+    EXPECT_EQ(TopLeft(Pixels(p->RenderTexture()), 256, 256, 2, 128).a, 255);
+}
+
 TEST_F(Paint3DTest, UvStrokesResetAndSourceProperty) {
     Paint3D* p = Model();
     p->useVectorGraphic = false;

@@ -89,6 +89,19 @@ TEST_F(PaintCheckerTest, GridStepsAlphaThresholdAndFormats) {
     EXPECT_EQ(log.Count(LogType::Error, "PainterProgressChecker.SetDataByTexture"), 2);
 }
 
+TEST_F(PaintCheckerTest, ANonSquareBrushGivesWholeStepsAndHalfSizesOfItsOwn) {
+    PainterProgressChecker* c = Progress(4);
+    Texture2D* brush = SolidTexture(11, 8, Color::White());
+    c->GetComponent<shell::Painter>()->penMat->SetMainTexture(brush);
+    c->SetDataByTexture(Opaque(5, 3), brush, 1);
+    EXPECT_EQ(c->checkData->gridSize, Vector2(2, 2)); // whole parts of 2.75 and 2
+    std::vector<Vector2> expected = {{-0.02f, -0.01f}, {0, -0.01f}, {0.02f, -0.01f},
+                                     {-0.02f, 0.01f},  {0, 0.01f},  {0.02f, 0.01f}};
+    EXPECT_EQ(c->checkData->checkPoints, expected);
+    EXPECT_FLOAT_EQ(c->LerpSize().x, 0.055f);
+    EXPECT_FLOAT_EQ(c->LerpSize().y, 0.04f);
+}
+
 TEST_F(PaintCheckerTest, ClickDrawCoversWithinTheRadiusAndReverses) {
     PainterProgressChecker* c = Progress(200); // half-size 1, radius 0.75
     auto* data = world->Create<shell::PainterCheckData>();
@@ -130,6 +143,43 @@ TEST_F(PaintCheckerTest, StrokesCoverFromTheSecondPointAndCannotBeReversed) {
     EXPECT_EQ(c->CheckPoints().size(), 11u);
 }
 
+TEST_F(PaintCheckerTest, EachStrokeSegmentStartsAtThePreviousPoint) {
+    PainterProgressChecker* c = Progress(40); // step 0.2, radius 0.15
+    auto* data = world->Create<shell::PainterCheckData>();
+    data->checkPoints = {{0.5f, 0.2f}, {0.25f, 0.25f}};
+    c->checkData = data;
+    c->Reset();
+    c->Drawing(Screen(128, 128), camera); // (0, 0)
+    c->Drawing(Screen(178, 128), camera); // (0.5, 0)
+    c->Drawing(Screen(178, 78), camera);  // (0.5, 0.5): covers up from (0.5, 0), not the diagonal
+    std::vector<Vector2> left = {{0.25f, 0.25f}};
+    EXPECT_EQ(c->CheckPoints(), left);
+}
+
+TEST_F(PaintCheckerTest, StrokesStepByTheSmallerHalfSize) {
+    PainterProgressChecker* c = Progress(4);
+    c->GetComponent<shell::Painter>()->penMat->SetMainTexture(SolidTexture(40, 20, Color::White()));
+    auto* data = world->Create<shell::PainterCheckData>();
+    data->checkPoints = {{0.1f, 0.07f}, {0.05f, 0.1f}}; // step 0.1, radius 0.75 x 0.1 = 0.075
+    c->checkData = data;
+    c->Reset();
+    c->Drawing(Screen(128, 128), camera);
+    c->Drawing(Screen(148, 128), camera);        // (0, 0) to (0.2, 0)
+    std::vector<Vector2> left = {{0.05f, 0.1f}}; // 0.11 from the samples at 0 and 0.1
+    EXPECT_EQ(c->CheckPoints(), left);
+}
+
+TEST_F(PaintCheckerTest, TheCompleteCheckerScalesThePainterBrush) {
+    GameObject* go = GameObject::Create("rt painter");
+    auto* painter = go->AddComponent<shell::RenderTexturePainter>();
+    painter->penTex = SolidTexture(40, 20, Color::White());
+    painter->brushScale = 2;
+    auto* c = go->AddComponent<PaintCompleteChecker>();
+    Frame();
+    EXPECT_FLOAT_EQ(c->LerpSize().x, 0.4f);
+    EXPECT_FLOAT_EQ(c->LerpSize().y, 0.2f);
+}
+
 // A brush scaled down to nothing (a script's brushScale of 1e-9) leaves a sampling step too small
 // to walk a stroke with: the stroke still ends.
 TEST_F(PaintCheckerTest, ATinyBrushStillEndsTheStroke) {
@@ -162,6 +212,10 @@ TEST_F(PaintCheckerTest, WithoutCanResetDataPaintingConsumesTheCheckData) {
     c->Reset();
     EXPECT_EQ(c->TotalCount(), 2);
     EXPECT_EQ(c->Progress(), 0.0f);
+    // Reset forgets what ClickDraw covered: a reversed stamp there brings nothing back.
+    EXPECT_TRUE(c->RemovePoints().empty());
+    c->ClickDraw(Screen(28, 128), camera, true);
+    EXPECT_EQ(data->checkPoints.size(), 2u);
 }
 
 } // namespace

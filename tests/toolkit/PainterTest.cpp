@@ -309,7 +309,9 @@ TEST_F(PainterTest, ResetClearAndShowFollowTheMode) {
     EXPECT_EQ(TopLeft(Pixels(rt), 256, 256, 5, 5), Color32(0, 0, 0, 0));
 
     Painter* lines = Lines(true);
-    lines->ShowScribbleComplete(); // line types: nothing
+    lines->m_sourceTex = Picture(8, 8);
+    lines->ShowScribbleComplete(); // line types: nothing, even with a picture
+    EXPECT_EQ(Painted(lines->RenderTexture()), 0);
     lines->ClearCanvas(nullptr);
     lines->ResetCanvas();
     EXPECT_EQ(Painted(lines->RenderTexture()), 0);
@@ -337,8 +339,10 @@ TEST_F(PainterTest, PropertiesRebindTheMaterials) {
 TEST_F(PainterTest, StartsOnItsOwnWhenAutoInit) {
     Painter* p = MakePainter(PT::DrawLine, SolidTexture(4, 4, Color::White()), PaintShader::Canvas);
     p->isAutoInit = true;
+    Painter* manual = MakePainter(PT::DrawLine, SolidTexture(4, 4, Color::White()), PaintShader::Canvas);
     Frame();
     EXPECT_TRUE(p->IsInited());
+    EXPECT_FALSE(manual->IsInited()); // without isAutoInit a script calls Init
 }
 
 } // namespace

@@ -7,10 +7,12 @@
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
+#include "engine/render/MaterialPropertyBlock.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ScreenCapture.h"
 #include "engine/render/ShaderRegistry.h"
+#include "engine/render/Sprite.h"
 #include "engine/render/Texture2D.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasRenderer.h"
@@ -299,6 +301,78 @@ TEST_F(Particle2DTest, WithoutATextureEveryParticleKeepsScaleOne) {
     EXPECT_EQ(e->textureWidth(), 2.0f);
 }
 
+TEST_F(Particle2DTest, GravityModeAcceleratesAlongAndAcrossTheLineFromTheBirthPlace) {
+    Particle2DConfig* c = StillConfig();
+    c->emitterXVariance = c->emitterYVariance = 0.3f;
+    c->radialAcceleration = 10;
+    c->tangentialAcceleration = 5;
+    Particle2D* e = Emitter(c);
+    e->SetRandomSource([] { return 1.0f; }); // every ± draw is +1: born at (0.3, 0.3)
+    e->AdvanceTime(0.1f);                    // one birth, advanced by 0.1 s
+    ASSERT_EQ(e->numParticles(), 1);
+    // r = (0.7071, 0.7071): acceleration r x 10 + (-r.y, r.x) x 5, velocity first, then position.
+    EXPECT_NEAR(e->Particle(0).x, 0.3f + 0.1f * 0.1f * 3.5355f, 1e-5f);
+    EXPECT_NEAR(e->Particle(0).y, 0.3f + 0.1f * 0.1f * 10.6066f, 1e-5f);
+}
+
+TEST_F(Particle2DTest, WithoutEndRotationTheTurnHeadsForZeroAndTheDrawIsStillMade) {
+    int draws[2] = {0, 0};
+    for (bool endRotation : {true, false}) {
+        Particle2DConfig* c = StillConfig();
+        c->startRotation = 1;
+        c->endRotation = 3;
+        c->enableEndRotation = endRotation;
+        Particle2D* e = Emitter(c);
+        int& n = draws[endRotation ? 0 : 1];
+        e->SetRandomSource([&n] {
+            ++n;
+            return 0.5f;
+        });
+        e->AdvanceTime(0.001f);
+        ASSERT_EQ(e->numParticles(), 1);
+        EXPECT_FLOAT_EQ(e->Particle(0).rotationDelta, endRotation ? 0.2f : -0.1f); // over 10 s
+    }
+    EXPECT_EQ(draws[0], draws[1]);
+}
+
+TEST_F(Particle2DTest, ParticlesDeadAtBirthAreNeverLiveAndALoopNeverCompletes) {
+    Particle2DConfig* c = StillConfig();
+    c->lifespan = 0; // every drawn lifespan is 0
+    Particle2D* e = Emitter(c);
+    e->emissionRate = 100;
+    int completions = 0;
+    e->OnComplete.Add([&completions] { ++completions; });
+    for (int i = 0; i < 5; ++i)
+        e->AdvanceTime(0.1f);
+    EXPECT_EQ(e->numParticles(), 0);
+    EXPECT_TRUE(e->isEmitting());
+    EXPECT_EQ(completions, 0); // emission goes on for ever
+}
+
+TEST_F(Particle2DTest, SizesAreAtLeastATenthOfAPixelWithATexture) {
+    Particle2DConfig* c = StillConfig();
+    c->texture = SolidTexture(10, 4, Color::White());
+    c->startSize = -3;
+    c->endSize = 0.05f;
+    Particle2D* e = Emitter(c);
+    e->Populate(1);
+    EXPECT_FLOAT_EQ(e->Particle(0).scale, 0.01f);     // 0.1 pixel of a 10 pixel texture
+    EXPECT_FLOAT_EQ(e->Particle(0).scaleDelta, 0.0f); // 0.1 to 0.1
+}
+
+TEST_F(Particle2DTest, ASpriteGivesEveryQuadItsCellOfTheAtlas) {
+    Particle2DConfig* c = StillConfig();
+    Texture2D* atlas = SolidTexture(64, 32, Color::White());
+    c->texture = atlas;
+    c->sprite = Sprite::Create(atlas, Rect(16, 8, 16, 8), {0.5f, 0.5f});
+    Particle2D* e = Emitter(c);
+    const std::vector<Vector2> cell = {{0.25f, 0.5f}, {0.25f, 0.25f}, {0.5f, 0.25f}, {0.5f, 0.5f}};
+    for (int slot : {0, 7})
+        for (int corner = 0; corner < 4; ++corner)
+            EXPECT_EQ(e->uvs()[size_t(slot * 4 + corner)], cell[size_t(corner)]) << slot << "/" << corner;
+    EXPECT_EQ(e->textureWidth(), 16.0f); // the sprite's rectangle
+}
+
 // Where a particle shows in world space after its object moved by (5, 0), per emitter type and
 // simulation space.
 struct SpaceCase {
@@ -347,6 +421,58 @@ protected:
         return s;
     }
 };
+
+TEST_F(Particle2DSystemTest, SetUpDefaultsPrewarmAndTheRendererFollowingTheComponent) {
+    auto* bare = world->Create<Particle2D>();
+    bare->Init(nullptr, false);
+    EXPECT_EQ(bare->emissionRate, 10.0f); // until a config gives capacity / lifespan
+    Particle2DConfig* c = StillConfig();
+    c->lifespan = 2;
+    Particle2DSystem* warm = AddSystem(c, SolidTexture(4, 4, Color::White()), {3, 1, 0});
+    warm->prewarm = true;
+    Frame();
+    ASSERT_NE(warm->Emitter(), nullptr);
+    EXPECT_GE(warm->Emitter()->numParticles(), 5); // a looping prewarmed effect starts full of life
+    const Bounds& bounds = warm->Emitter()->mesh()->GetBounds();
+    EXPECT_EQ(bounds.Size(), Vector3(10000, 10000, 0.1f));
+    EXPECT_EQ(bounds.center, Vector3(3, 1, 0));
+    auto* renderer = warm->GetComponent<MeshRenderer>();
+    warm->SetEnabled(false);
+    EXPECT_FALSE(renderer->Enabled());
+    warm->SetEnabled(true);
+    EXPECT_TRUE(renderer->Enabled());
+}
+
+TEST_F(Particle2DSystemTest, TheComponentHandsItsSettingsToTheEmitterAndTheRenderer) {
+    Particle2DConfig* c = StillConfig();
+    Texture2D* atlas = SolidTexture(8, 8, Color::White());
+    c->sprite = Sprite::Create(atlas, Rect(0, 0, 4, 4), {0.5f, 0.5f});
+    Particle2DSystem* s = AddSystem(c, SolidTexture(4, 4, Color::White()));
+    s->speedScale = 2;
+    s->color = Color(1, 0, 0, 1);
+    Frame(0.1);
+    ASSERT_NE(s->Emitter(), nullptr);
+    EXPECT_EQ(s->mainTexture(), atlas); // the config sprite's texture goes first
+    EXPECT_EQ(c->texture.Get(), atlas);
+    auto* renderer = s->GetComponent<MeshRenderer>();
+    MaterialPropertyBlock block;
+    renderer->GetPropertyBlock(block);
+    EXPECT_EQ(block.GetTexture("_MainTex"), atlas);
+    s->SetSortingOrder(4);
+    EXPECT_EQ(renderer->sortingOrder, 4);
+    Frame(0.1); // advanced by 0.2 s
+    EXPECT_EQ(s->Emitter()->color, Color(1, 0, 0, 1));
+    EXPECT_NEAR(s->Emitter()->Particle(0).currentTime, 0.4f, 1e-4f); // two frames of 2 x 0.1 s
+    EXPECT_TRUE(renderer->Enabled());
+    // A looping effect is never removed, over or not.
+    s->autoRemove = true;
+    HandleBase object(&s->gameObject());
+    s->Stop(true);
+    Frame(0.1); // the emitter finds itself over
+    Frame(0.1);
+    EXPECT_FALSE(renderer->Enabled()); // nothing alive: the renderer is off
+    EXPECT_TRUE(object.IsAlive());
+}
 
 TEST_F(Particle2DSystemTest, FiniteEffectsAreRemovedWhenOver) {
     Particle2DConfig* c = StillConfig();

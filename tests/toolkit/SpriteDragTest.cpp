@@ -4,6 +4,7 @@
 #include "toolkit/drag/SpriteDrag.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/input/InputSystem.h"
 #include "engine/physics/BoxCollider2D.h"
@@ -11,9 +12,12 @@
 #include "engine/render/SortingLayer.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/tween/TransformTweens.h"
+#include "scripting/InputUtil.h"
 #include "tests/toolkit/MessageLog.h"
 #include "tests/toolkit/ToolkitTest.h"
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
@@ -117,6 +121,42 @@ TEST_F(SpriteDragTest, EventsByScenario) {
     }
 }
 
+TEST_F(SpriteDragTest, PressesOverTheUiAreIgnoredAndAPressIsRecorded) {
+    GameObject* image = FullScreenUiImage();
+    struct Case {
+        const char* name;
+        bool onUiFlag, checkUi, imageShown;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"the global flag", true, false, false, ""},
+        {"over canvas UI", false, true, true, ""},
+        {"UI not checked", false, false, true, "PrevBegin Begin Drag PrevEnd End"},
+        {"no UI", false, true, false, "PrevBegin Begin Drag PrevEnd End"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        events.clear();
+        image->SetActive(k.imageShown);
+        shell::InputUtil::isOnUI = k.onUiFlag;
+        SpriteDrag* drag = Draggable();
+        drag->dragCheckUGUI = k.checkUi;
+        Frame();
+        double before = Time::RealtimeSinceStartup();
+        Down(Pixel(0, 0));
+        if (*k.expected) {
+            EXPECT_EQ(drag->mousePressPosition(), Vector3(Pixel(0, 0).x, Pixel(0, 0).y, 0));
+            EXPECT_GE(drag->mouseDownTime(), float(before));
+            EXPECT_LE(drag->mouseDownTime(), float(Time::RealtimeSinceStartup()));
+        }
+        Move(Pixel(0.1f, 0));
+        Up(Pixel(0.1f, 0));
+        shell::InputUtil::isOnUI = false;
+        EXPECT_EQ(Events(), k.expected);
+        DestroyImmediate(&drag->gameObject());
+    }
+}
+
 TEST_F(SpriteDragTest, FollowsWithGrowingDampingAndKeepsTheGrabOffset) {
     SpriteDrag* drag = Draggable();
     Transform& t = drag->transform();
@@ -131,6 +171,96 @@ TEST_F(SpriteDragTest, FollowsWithGrowingDampingAndKeepsTheGrabOffset) {
     EXPECT_NEAR(t.Position().x, 1.0f, 1e-4f); // the grabbed spot is under the finger
     Up(Pixel(1.2f, 0));
     EXPECT_NEAR(t.Position().x, 1.0f, 1e-4f);
+}
+
+TEST_F(SpriteDragTest, TheOriginFollowsWithTheOffsetWhenAsked) {
+    SpriteDrag* drag = Draggable();
+    drag->isDragOriginPoint = true;
+    drag->dragOffset = {0.5f, 0.25f};
+    Down(Pixel(0.2f, 0));
+    Frames(80);
+    EXPECT_NEAR(drag->transform().Position().x, 0.7f, 1e-4f); // finger + offset, not the grab point
+    EXPECT_NEAR(drag->transform().Position().y, 0.25f, 1e-4f);
+    Up(Pixel(0.2f, 0));
+}
+
+TEST_F(SpriteDragTest, TheLiftTweensTakeAQuarterAndFourTenthsOfASecond) {
+    SpriteDrag* drag = Draggable();
+    Transform& t = drag->transform();
+    drag->dragChangeScale = 2;
+    drag->dragChangeRotate = 30;
+    DOMove(t, Vector3(3, 0, 0), 1.0f); // a script's tween: beginning a drag stops it
+    Down(Pixel(0, 0));
+    Frame(); // the drag begins
+    const float grabbedAt = t.Position().x;
+    Frame(0.2);
+    EXPECT_LT(t.LocalScale().x, 2 - 1e-3f);
+    Frame(0.05); // 0.25 s: the scale is there, the rotation not yet
+    EXPECT_NEAR(t.LocalScale().x, 2, 1e-4f);
+    EXPECT_LT(t.LocalEulerAngles().z, 30 - 1e-2f);
+    Frame(0.15); // 0.4 s
+    EXPECT_NEAR(t.LocalEulerAngles().z, 30, 1e-3f);
+    Frame(0.6);
+    EXPECT_NEAR(t.Position().x, grabbedAt, 1e-3f); // held still under the finger, not moved on
+    Up(Pixel(0, 0));
+}
+
+TEST_F(SpriteDragTest, AReleaseWithoutSendBackLowersThePieceAndRestoresItsSorting) {
+    GameObject* go = Box("Piece", {});
+    auto* r = go->AddComponent<SpriteRenderer>();
+    r->sortingLayerName = "Pieces";
+    r->sortingOrder = 3;
+    GameObject* child = GameObject::Create("Shadow");
+    child->transform().SetParent(&go->transform(), false);
+    auto* shadow = child->AddComponent<SpriteRenderer>();
+    shadow->sortingLayerName = "Pieces";
+    shadow->sortingOrder = 1;
+    auto* drag = go->AddComponent<SpriteDrag>();
+    drag->dragOffsetZ = 1;
+    drag->dragChangeOrder = 5;
+    drag->dragChangeScale = 2;
+    drag->dragChangeRotate = 30;
+    Frame(); // Start: the drag layer defaults to the piece's own
+    EXPECT_EQ(drag->dragSortLayerName, "Pieces");
+    for (const char* dragLayer : {"Pieces", "Dragged"}) {
+        SCOPED_TRACE(dragLayer);
+        drag->dragSortLayerName = dragLayer;
+        Down(Pixel(0, 0));
+        Frames(6); // the lift tweens are under way
+        EXPECT_NEAR(go->transform().Position().z, 1, 1e-5f);
+        EXPECT_EQ(r->sortingLayerName, dragLayer);
+        EXPECT_EQ(shadow->sortingLayerName, dragLayer);
+        EXPECT_EQ(r->sortingOrder, 8);
+        EXPECT_EQ(shadow->sortingOrder, 6);
+        Up(Pixel(0, 0));
+        Frames(20, 0.02); // the scale and the turn tween back in 0.25 s
+        EXPECT_NEAR(go->transform().LocalScale().x, 1, 1e-4f);
+        EXPECT_NEAR(go->transform().LocalEulerAngles().z, 0, 1e-2f);
+        EXPECT_NEAR(go->transform().Position().z, 0, 1e-5f);
+        EXPECT_EQ(r->sortingLayerName, "Pieces");
+        EXPECT_EQ(shadow->sortingLayerName, "Pieces");
+        EXPECT_EQ(r->sortingOrder, 3);
+        EXPECT_EQ(shadow->sortingOrder, 1);
+    }
+}
+
+TEST_F(SpriteDragTest, SendingBackAtOnceRestoresPositionRotationAndScale) {
+    SpriteDrag* drag = Draggable();
+    Transform& t = drag->transform();
+    drag->dragChangeScale = 2;
+    drag->dragChangeRotate = 30;
+    drag->releaseAutoBack = true;
+    drag->backEffect = SpriteDrag::Immediately;
+    Down(Pixel(0, 0));
+    Frames(40, 0.05); // lifted, turned and moved
+    Move(Pixel(1, 0.5f));
+    Frames(40, 0.05);
+    ASSERT_NEAR(t.LocalScale().x, 2, 1e-3f);
+    Up(Pixel(1, 0.5f));
+    EXPECT_NEAR(t.Position().x, 0, 1e-4f);
+    EXPECT_NEAR(t.Position().y, 0, 1e-4f);
+    EXPECT_NEAR(t.LocalScale().x, 1, 1e-3f);
+    EXPECT_NEAR(t.LocalEulerAngles().z, 0, 1e-2f);
 }
 
 // The camera destroyed mid-drag: the piece stays put and the release still reports.
@@ -254,6 +384,69 @@ TEST_F(SpriteDragTest, HoverAndDropByMessages) {
                                                   "Piece.OnDrop:[Target,Below]"}));
 }
 
+TEST_F(SpriteDragTest, TriggerShapesReportWhatTheyOverlap) {
+    GameObject* trigger = GameObject::Create("Trigger");
+    trigger->transform().SetPosition({0, 2, 0});
+    Box("C", {0, 2, 0}, {0.1f, 0.1f});
+    Box("A", {0.45f, 2, 0}, {0.2f, 0.2f}); // x 0.35 .. 0.55
+    Box("B", {0, 2.75f, 0}, {0.2f, 0.2f}); // y 2.65 .. 2.85
+    const struct {
+        const char* name;
+        int32_t type;
+        float radius;
+        Vector2 range;
+        float turn; // degrees about z of the trigger object
+        const char* expected;
+    } cases[] = {
+        {"point", SpriteDrag::Point, 0, {}, 0, "C"},
+        {"circle short of A", SpriteDrag::Circle, 0.3f, {}, 0, "C"},
+        {"circle reaching A", SpriteDrag::Circle, 0.4f, {}, 0, "A C"},
+        {"range reaching A", SpriteDrag::Range, 0, {0.4f, 0.1f}, 0, "A C"},
+        {"range short of A", SpriteDrag::Range, 0, {0.3f, 0.1f}, 0, "C"},
+        {"range turned onto B", SpriteDrag::Range, 0, {0.8f, 0.1f}, 90, "B C"},
+        {"range not turned", SpriteDrag::Range, 0, {0.8f, 0.1f}, 0, "A C"},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        trigger->transform().SetRotation(Quaternion::Euler(0, 0, k.turn));
+        SpriteDrag* drag = Draggable();
+        drag->triggerPos = &trigger->transform();
+        drag->sendHoverEvent = true;
+        drag->triggerType = k.type;
+        drag->triggerRadius = k.radius;
+        drag->triggerRange = k.range;
+        std::vector<std::string> names;
+        drag->OnHoverColliderAction.Add([&](SpriteDrag*, const SpriteDrag::Colliders& found) {
+            names.clear();
+            for (Collider2D* c : found)
+                names.push_back(c->gameObject().Name());
+        });
+        Down(Pixel(0, 0));
+        Move(Pixel(0, 0));
+        std::sort(names.begin(), names.end());
+        std::string joined;
+        for (const std::string& n : names)
+            joined += (joined.empty() ? "" : " ") + n;
+        EXPECT_EQ(joined, k.expected);
+        Up(Pixel(0, 0));
+        DestroyImmediate(&drag->gameObject());
+    }
+}
+
+TEST_F(SpriteDragTest, TheOwnColliderGetsNoObjectMessageAndNothingBelowGetsNoDrop) {
+    SpriteDrag* drag = Draggable();
+    drag->sendHoverEvent = true;
+    drag->gameObject().AddComponent<MessageLog>()->Listen({"OnHover", "OnHoverOut", "OnDrop"});
+    Down(Pixel(0, 0));
+    Move(Pixel(0, 0));
+    // Only the piece's own collider lies under the trigger: it is not sent the dragged object.
+    EXPECT_EQ(messages, (std::vector<std::string>{"Piece.OnHover:[Piece]"}));
+    drag->dropRayCastMask = 1 << 9; // nothing on that layer
+    messages.clear();
+    Up(Pixel(0, 0));
+    EXPECT_TRUE(messages.empty()) << messages.front();
+}
+
 TEST_F(SpriteDragTest, SubscribedEventsReplaceTheMessages) {
     SpriteDrag* drag = Draggable();
     drag->sendHoverEvent = true;
@@ -334,6 +527,73 @@ TEST_F(SpriteDragTest, SendBackEffects) {
             DestroyImmediate(&drag->gameObject());
         }
     }
+}
+
+TEST_F(SpriteDragTest, SendBackMidwayKeepsTheRaisedDepthAndAFadeOutLastsATenthLonger) {
+    auto dropAt = [this](int32_t effect) {
+        SpriteDrag* drag = Draggable();
+        drag->releaseAutoBack = true;
+        drag->backEffect = effect;
+        drag->dragOffsetZ = -2;
+        drag->isDragOriginPoint = true;
+        Down(Pixel(0, 0));
+        for (int i = 0; i < 80; ++i)
+            Move(Pixel(1, 0));
+        Up(Pixel(1, 0));
+        return drag;
+    };
+    SpriteDrag* moving = dropAt(SpriteDrag::TweenPosition);
+    Frames(14, 0.02); // about halfway through the 0.5 s move
+    Vector3 p = moving->transform().Position();
+    // Linear by default (tweenEase): 0.28 to 0.3 s of 0.5 s covered; the tween default would be further.
+    EXPECT_GT(p.x, 0.38f);
+    EXPECT_LT(p.x, 0.46f);
+    EXPECT_NEAR(p.z, -2, 1e-4f); // the depth comes back when the move completes
+    Frames(20, 0.02);
+    EXPECT_NEAR(moving->transform().Position().z, 0, 1e-4f);
+    DestroyImmediate(&moving->gameObject());
+
+    SpriteDrag* fading = dropAt(SpriteDrag::FadeOutDestroy);
+    HandleBase object(&fading->gameObject());
+    Frames(27, 0.02); // 0.54 s
+    EXPECT_TRUE(object.IsAlive());
+    Frames(5, 0.02); // 0.64 s
+    EXPECT_FALSE(object.IsAlive());
+}
+
+TEST_F(SpriteDragTest, TurningCanDragOffEndsTheDragWithoutARelease) {
+    SpriteDrag* drag = Draggable();
+    Down(Pixel(0, 0));
+    Move(Pixel(0.1f, 0));
+    ASSERT_TRUE(drag->isDragging());
+    drag->SetCanDrag(false);
+    EXPECT_FALSE(drag->isDragging());
+    Move(Pixel(0.2f, 0));
+    Up(Pixel(0.2f, 0));
+    EXPECT_EQ(Events(), "PrevBegin Begin Drag"); // no further drag frame, no release
+}
+
+TEST_F(SpriteDragTest, DefaultsAreWorldPlacesAndTweenScaleGrowsFromNothing) {
+    GameObject* parent = GameObject::Create("Board");
+    parent->transform().SetPosition({1, 0, 0});
+    GameObject* go = Box("Piece", {1, 0, 0});
+    go->transform().SetParent(&parent->transform(), true);
+    auto* drag = go->AddComponent<SpriteDrag>();
+    Frame(); // Start captures the defaults
+    go->transform().SetPosition({-1, 0.5f, 0});
+    drag->SetDefaultPosition();
+    EXPECT_NEAR(go->transform().Position().x, 1, 1e-5f);
+    EXPECT_NEAR(go->transform().Position().y, 0, 1e-5f);
+
+    drag->releaseAutoBack = true;
+    drag->backEffect = SpriteDrag::TweenScale;
+    Down(Pixel(1, 0));
+    Move(Pixel(1.5f, 0));
+    Up(Pixel(1.5f, 0));
+    EXPECT_LT(go->transform().LocalScale().x, 0.2f); // back home at zero scale, growing
+    EXPECT_NEAR(go->transform().Position().x, 1, 1e-4f);
+    Frames(30, 0.02);
+    EXPECT_NEAR(go->transform().LocalScale().x, 1, 1e-4f);
 }
 
 TEST_F(SpriteDragTest, BackPositionWithAnEffectRestoresTheSetting) {

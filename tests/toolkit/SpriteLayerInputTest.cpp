@@ -4,15 +4,11 @@
 #include "engine/core/Transform.h"
 #include "engine/input/InputSystem.h"
 #include "engine/physics/BoxCollider2D.h"
-#include "engine/ui/Canvas.h"
-#include "engine/ui/EventSystem.h"
-#include "engine/ui/GraphicRaycaster.h"
-#include "engine/ui/Image.h"
-#include "engine/ui/RectTransform.h"
 #include "tests/toolkit/MessageLog.h"
 #include "tests/toolkit/ToolkitTest.h"
 #include "toolkit/touch/SpriteLayerInputManager.h"
 
+#include <cstdio>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -115,6 +111,33 @@ TEST_F(SpriteLayerInputTest, EventSequencesByScenario) {
 
 // A handler that destroys the manager at once (a script's Object.DestroyImmediate), from each of
 // the five events in turn, ends the touch there; one that destroys the touch record does too.
+TEST_F(SpriteLayerInputTest, TheRecordCarriesWorldPointsAndTheMovementSinceTheLastMove) {
+    std::vector<std::string> seen;
+    auto note = [&](const char* name) {
+        return [&seen, name](SpriteLayerInputManager::TouchEvent* e) {
+            char line[160];
+            std::snprintf(line, sizeof line, "%s p(%.2f,%.2f) at(%.2f,%.2f) d(%.2f,%.2f)", name,
+                          e->pressPosition.x, e->pressPosition.y, e->position.x, e->position.y, e->detal.x,
+                          e->detal.y);
+            seen.push_back(line);
+        };
+    };
+    manager->OnDown.Add(note("Down"));
+    manager->OnMove.Add(note("Move"));
+    manager->OnUp.Add(note("Up"));
+    auto& input = InputSystem::Current();
+    input.InjectTouchDown(0, Pixel(-0.5f, 0));
+    Frame(0.125);
+    input.InjectTouchMove(0, Pixel(-0.25f, 0.5f));
+    Frame(0.125);
+    input.InjectTouchUp(0, Pixel(0.5f, 0));
+    Frame(0.125);
+    EXPECT_EQ(Joined(seen), "Down p(-0.50,0.00) at(-0.50,0.00) d(0.00,0.00) "
+                            "Move p(-0.50,0.00) at(-0.50,0.00) d(0.00,0.00) "
+                            "Move p(-0.50,0.00) at(-0.25,0.50) d(0.25,0.50) "
+                            "Up p(-0.50,0.00) at(0.50,0.00) d(0.25,0.50)");
+}
+
 TEST_F(SpriteLayerInputTest, HandlersMayDestroyTheManagerOrTheRecord) {
     using Ev = engine::Event<SpriteLayerInputManager::TouchEvent*>;
     Ev SpriteLayerInputManager::*const events[] = {
@@ -155,6 +178,16 @@ TEST_F(SpriteLayerInputTest, ClickBoundsAreStrict) {
     manager->clickMoveValid = 0.2f;
     Touch(Pixel(-0.625f, 0), Pixel(-0.5f, 0), 0, 0.125);
     EXPECT_NE(Joined(events).find("Click(A,A)"), std::string::npos);
+    // A click on nothing has its own distance bound.
+    events.clear();
+    manager->clickMoveValid = 10;
+    manager->clickNoneMoveValid = 0.1f;
+    Touch(Pixel(0, 0.75f), Pixel(0, 0.875f), 0, 0.125); // moved 0.125 over nothing
+    EXPECT_EQ(Joined(events).find("ClickNone"), std::string::npos);
+    events.clear();
+    manager->clickNoneMoveValid = 0.2f;
+    Touch(Pixel(0, 0.75f), Pixel(0, 0.875f), 0, 0.125);
+    EXPECT_NE(Joined(events).find("ClickNone(-,-)"), std::string::npos);
 }
 
 TEST_F(SpriteLayerInputTest, MessagesGoToTheTouchedObjectsOrTheReceiver) {
@@ -166,6 +199,9 @@ TEST_F(SpriteLayerInputTest, MessagesGoToTheTouchedObjectsOrTheReceiver) {
     manager->messageReceiver = receiver;
     Touch(Pixel(-0.5f, 0), Pixel(-0.5f, 0));
     EXPECT_EQ(Joined(messages), "Receiver.OnDown:? Receiver.OnMove:? Receiver.OnClick:? Receiver.OnUp:?");
+    messages.clear();
+    Touch(Pixel(0, 0.8f), Pixel(0, 0.8f)); // on nothing
+    EXPECT_EQ(Joined(messages), "Receiver.OnMove:? Receiver.OnClickNone:? Receiver.OnUp:?");
 }
 
 TEST_F(SpriteLayerInputTest, TwoFingersAndUiPressesStartNothing) {
@@ -181,18 +217,7 @@ TEST_F(SpriteLayerInputTest, TwoFingersAndUiPressesStartNothing) {
     Frame();
     EXPECT_EQ(Joined(events), "");
 
-    // A full-screen canvas image over everything.
-    GameObject* es = GameObject::Create("EventSystem");
-    es->AddComponent<EventSystem>();
-    GameObject* canvasObject = GameObject::Create("Canvas", RectTransform::StaticType());
-    canvasObject->AddComponent<Canvas>();
-    canvasObject->AddComponent<GraphicRaycaster>();
-    GameObject* image = GameObject::Create("Image", RectTransform::StaticType());
-    image->transform().SetParent(&canvasObject->transform(), false);
-    auto* rect = static_cast<RectTransform*>(&image->transform());
-    rect->SetAnchorMin({0, 0});
-    rect->SetAnchorMax({1, 1});
-    image->AddComponent<Image>();
+    FullScreenUiImage(); // over everything
     Frame();
     Touch(Pixel(-0.5f, 0), Pixel(-0.5f, 0));
     EXPECT_EQ(Joined(events), "");

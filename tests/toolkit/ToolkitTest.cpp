@@ -7,6 +7,11 @@
 #include "engine/render/Camera.h"
 #include "engine/render/SortingLayer.h"
 #include "engine/render/Texture2D.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/GraphicRaycaster.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "toolkit/ToolkitTypes.h"
 
 #include <cmath>
@@ -44,6 +49,20 @@ Texture2D* ToolkitTest::DiscTexture(int size, Color color) {
         }
     t->Apply();
     return t;
+}
+
+GameObject* ToolkitTest::FullScreenUiImage() {
+    GameObject::Create("EventSystem")->AddComponent<EventSystem>();
+    GameObject* canvasObject = GameObject::Create("Canvas", RectTransform::StaticType());
+    canvasObject->AddComponent<Canvas>();
+    canvasObject->AddComponent<GraphicRaycaster>();
+    GameObject* image = GameObject::Create("Image", RectTransform::StaticType());
+    image->transform().SetParent(&canvasObject->transform(), false);
+    auto* rect = static_cast<RectTransform*>(&image->transform());
+    rect->SetAnchorMin({0, 0});
+    rect->SetAnchorMax({1, 1});
+    image->AddComponent<Image>();
+    return image;
 }
 
 Camera* ToolkitTest::MainCamera(float orthographicSize, Color background) {

@@ -9,6 +9,7 @@
 
 namespace engine {
 class Camera;
+class GameObject;
 class Texture2D;
 } // namespace engine
 
@@ -27,6 +28,8 @@ protected:
     static engine::Vector2 Pixel(float worldX, float worldY) {
         return {100 + worldX * 100, 100 + worldY * 100};
     }
+    // An event system and an overlay canvas whose image covers the whole screen; the image's object.
+    engine::GameObject* FullScreenUiImage();
     // The main camera: orthographic at (0, 0, -10) with the size given, a solid background.
     engine::Camera* MainCamera(float orthographicSize, engine::Color background = {0.1f, 0.1f, 0.15f, 1});
 };
