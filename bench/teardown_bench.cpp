@@ -1,8 +1,8 @@
 // How scene-object work grows with the number of objects: per-object cost of creating N root objects,
 // destroying them (in creation order, the worst case for ordered lists), creating and destroying N
-// children of one parent, adding and removing N sprite renderers, and loading then unloading a scene
-// file of N objects, each at N = 1,000, 10,000 and 100,000. After the runs the ratio of the per-object
-// cost at 100k to that at 1k is printed for each (goal: 1.5x or less, i.e. linear growth).
+// children of one parent, adding and removing N sprite renderers and N 2D colliders, and loading then
+// unloading a scene file of N objects, each at N = 1,000, 10,000 and 100,000. After the runs the ratio of the
+// per-object cost at 100k to that at 1k is printed for each (goal: 1.5x or less, i.e. linear growth).
 #include "bench/RatioReporter.h"
 #include "engine/core/Clock.h"
 #include "engine/core/CoreTypes.h"
@@ -11,6 +11,8 @@
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/log/Log.h"
+#include "engine/physics/BoxCollider2D.h"
+#include "engine/physics/PhysicsTypes.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/RenderTypes.h"
 #include "engine/render/SpriteRenderer.h"
@@ -32,6 +34,7 @@ struct BenchWorld {
     BenchWorld() : world(std::make_unique<ManualClock>()) {
         RegisterCoreTypes();
         RegisterRenderTypes();
+        RegisterPhysicsTypes();
         world.Service<RenderSystem>();
     }
     World world;
@@ -108,6 +111,21 @@ void BM_AddRemoveRenderers(benchmark::State& state) {
         DestroyAll);
 }
 
+void BM_AddRemoveColliders(benchmark::State& state) {
+    const int n = int(state.range(0));
+    Manual(
+        state, [n] { return CreateRoots(n); },
+        [](std::vector<GameObject*>& objects) {
+            std::vector<BoxCollider2D*> colliders;
+            colliders.reserve(objects.size());
+            for (GameObject* go : objects)
+                colliders.push_back(go->AddComponent<BoxCollider2D>());
+            for (BoxCollider2D* collider : colliders)
+                World::Current().DestroyImmediate(collider);
+        },
+        DestroyAll);
+}
+
 std::string SceneJson(int count) {
     std::string json = R"({"objects": [)";
     for (int i = 0; i < count; ++i)
@@ -137,6 +155,7 @@ BENCHMARK(BM_CreateRoots)->Apply(Sizes);
 BENCHMARK(BM_DestroyRoots)->Apply(Sizes);
 BENCHMARK(BM_DestroyChildren)->Apply(Sizes);
 BENCHMARK(BM_AddRemoveRenderers)->Apply(Sizes);
+BENCHMARK(BM_AddRemoveColliders)->Apply(Sizes);
 BENCHMARK(BM_LoadUnloadScene)->Apply(Sizes);
 
 } // namespace
@@ -147,7 +166,7 @@ int main(int argc, char** argv) {
         std::printf("\nPer-object cost at 100k against 1k (goal: 1.5x or less; 1k time is for 100x fewer "
                     "objects):\n");
         for (const char* name : {"BM_CreateRoots", "BM_DestroyRoots", "BM_DestroyChildren",
-                                 "BM_AddRemoveRenderers", "BM_LoadUnloadScene"}) {
+                                 "BM_AddRemoveRenderers", "BM_AddRemoveColliders", "BM_LoadUnloadScene"}) {
             const std::string base = name;
             // 100x the objects: the per-object ratio is the time ratio divided by 100.
             r.PrintRatio(name, base + "/100000/manual_time", base + "/1000/manual_time", 0, 100);

@@ -149,6 +149,10 @@ void LuaComponent::ForwardMessage(std::string_view message, const std::any& payl
     Forward(message, true, [&payload](lua_State* L) { return PushPayload(L, payload); });
 }
 
+bool LuaComponent::HandlesMessage(std::string_view name) const {
+    return Forwards(name) || LuaBridge::HandlesMessage(name);
+}
+
 bool LuaComponent::ReceiveMessage(std::string_view name, const std::any& payload) {
     if (!Forwards(name))
         return LuaBridge::ReceiveMessage(name, payload);

@@ -47,6 +47,7 @@ public:
     // Messages this class forwards go to the instance method of the same name, the payload as its
     // arguments; others go to the registered handlers.
     bool ReceiveMessage(std::string_view name, const std::any& payload) override;
+    bool HandlesMessage(std::string_view name) const override;
     // Forwards an event to the instance method of that name with the payload as its arguments (a
     // render image pair as two); dropped while inert or once the manager is gone.
     void ForwardMessage(std::string_view message, const std::any& payload);

@@ -57,6 +57,13 @@ void Component::UnregisterMessageHandler(std::string_view name) {
     std::erase_if(m_messageHandlers, [name](auto& p) { return p.first == name; });
 }
 
+bool Component::HandlesMessage(std::string_view name) const {
+    for (const auto& [n, h] : m_messageHandlers)
+        if (n == name)
+            return true;
+    return false;
+}
+
 bool Component::ReceiveMessage(std::string_view name, const std::any& payload) {
     for (auto& [n, h] : m_messageHandlers)
         if (n == name) {

@@ -44,6 +44,9 @@ public:
     // Delivers one message; returns whether this component handled it. Subclasses that route
     // messages elsewhere (script bridges) override this and call the base for registered handlers.
     virtual bool ReceiveMessage(std::string_view name, const std::any& payload);
+    // Whether ReceiveMessage would handle a message of that name: SendMessage passes objects by
+    // where no component would. A subclass that overrides ReceiveMessage overrides this with it.
+    virtual bool HandlesMessage(std::string_view name) const;
 
     // Life cycle, in engine order (see World): Awake once on first activation, OnEnable, Start before
     // the first Update, then Update/LateUpdate/FixedUpdate while active and enabled.

@@ -30,9 +30,15 @@ public:
             return false;
         m_items[slot] = nullptr;
         ++m_holes;
-        if (m_holes > kCompactAfter && m_holes * 2 > m_items.size())
-            Compact(); // bounds the holes a list that is only ever shrunk keeps
+        // Bounds the holes a list that is only ever shrunk keeps (to 7 per live item): a compaction
+        // renumbers every live item, so it waits until few are left.
+        if (m_holes > kCompactAfter && m_holes > (m_items.size() - m_holes) * 7)
+            Compact();
         return true;
+    }
+    bool Contains(const T* item) const {
+        const size_t slot = SlotOf::Of(const_cast<T*>(item));
+        return slot < m_items.size() && m_items[slot] == item;
     }
     // The position of the item among the live items, or -1.
     int IndexOf(const T* item) const {

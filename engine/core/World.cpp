@@ -67,12 +67,17 @@ World* World::CurrentOrNull() {
 
 Object* World::Adopt(std::unique_ptr<Object> object) {
     Object* raw = object.get();
-    m_owned.emplace(raw, std::move(object));
+    m_owned.emplace(raw->GetInstanceID(), std::move(object));
     return raw;
 }
 
+std::unordered_map<int, std::unique_ptr<Object>>::iterator World::FindOwned(const Object* object) {
+    auto it = m_owned.find(object->GetInstanceID());
+    return it != m_owned.end() && it->second.get() == object ? it : m_owned.end();
+}
+
 std::unique_ptr<Object> World::Release(Object* object) {
-    auto it = m_owned.find(object);
+    auto it = FindOwned(object);
     if (it == m_owned.end())
         return nullptr;
     auto owned = std::move(it->second);
@@ -81,10 +86,15 @@ std::unique_ptr<Object> World::Release(Object* object) {
 }
 
 Object* World::FindObject(int instanceId) const {
-    for (auto& [raw, owned] : m_owned)
-        if (raw->GetInstanceID() == instanceId)
-            return raw;
-    for (Component* c : m_components)
+    if (auto owned = m_owned.find(instanceId); owned != m_owned.end())
+        return owned->second.get();
+    if (m_componentIdsAscending) {
+        auto at = std::lower_bound(m_componentIds.begin(), m_componentIds.end(), instanceId);
+        if (at == m_componentIds.end() || *at != instanceId)
+            return nullptr;
+        return m_components[size_t(at - m_componentIds.begin())];
+    }
+    for (Component* c : m_components) // registered out of creation order (rare)
         if (c && c->GetInstanceID() == instanceId)
             return c;
     return nullptr;
@@ -119,7 +129,7 @@ void World::DestroyImmediate(Object* object) {
     else if (auto* c = dynamic_cast<Component*>(object))
         DestroyComponent(c);
     else {
-        auto it = m_owned.find(object);
+        auto it = FindOwned(object);
         if (it == m_owned.end()) {
             Log::Error("Destroying object '" + object->Name() + "' that the world does not own.");
             return;
@@ -213,7 +223,7 @@ void World::DestroyGameObject(GameObject* root) {
         for (auto& c : go->m_components)
             UnregisterComponent(*c);
         go->m_transform->m_children.Clear();
-        auto owned = m_owned.find(go);
+        auto owned = FindOwned(go);
         if (owned != m_owned.end()) {
             auto holder = std::move(owned->second);
             m_owned.erase(owned);
@@ -253,6 +263,9 @@ void World::RegisterComponent(Component& c) {
     c.m_inWorldList = true;
     c.m_worldIndex = m_components.size();
     m_components.push_back(&c);
+    const int id = c.GetInstanceID();
+    m_componentIdsAscending &= m_componentIds.empty() || m_componentIds.back() < id;
+    m_componentIds.push_back(id);
 }
 
 void World::UnregisterComponent(Component& c) {
@@ -266,9 +279,16 @@ void World::UnregisterComponent(Component& c) {
 void World::CompactComponentList() {
     if (m_nullComponents == 0)
         return;
-    std::erase(m_components, nullptr);
+    size_t kept = 0;
     for (size_t i = 0; i < m_components.size(); ++i)
-        m_components[i]->m_worldIndex = i;
+        if (Component* c = m_components[i]) {
+            c->m_worldIndex = kept;
+            m_components[kept] = c;
+            m_componentIds[kept++] = m_componentIds[i];
+        }
+    m_components.resize(kept);
+    m_componentIds.resize(kept);
+    m_componentIdsAscending = std::is_sorted(m_componentIds.begin(), m_componentIds.end());
     m_nullComponents = 0;
 }
 
@@ -524,6 +544,10 @@ void World::SetPause(bool paused) {
 
 bool SendMessage(GameObject* target, std::string_view name, const std::any& payload) {
     if (!target || !target->ActiveInHierarchy())
+        return false;
+    // Most objects handle most messages nowhere: they cost no more than this look.
+    const auto& all = target->Components();
+    if (std::none_of(all.begin(), all.end(), [name](const auto& c) { return c->HandlesMessage(name); }))
         return false;
     std::vector<HandleBase> components;
     for (auto& c : target->Components())

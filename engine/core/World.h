@@ -198,6 +198,8 @@ private:
     void DestroyGameObject(GameObject* go);
     void DestroyComponent(Component* c);
     void CompactComponentList();
+    // The owned entry of the object, or end().
+    std::unordered_map<int, std::unique_ptr<Object>>::iterator FindOwned(const Object* object);
     template <class F> void ForEachUpdatable(unsigned mask, F&& f);
 
     std::unique_ptr<Clock> m_clock;
@@ -205,7 +207,8 @@ private:
     int m_targetFrameRate = 60;
     int m_lastInstanceId = 0;
 
-    std::unordered_map<Object*, std::unique_ptr<Object>> m_owned;
+    // Owned objects by instance id (FindObject and ownership checks in O(1)).
+    std::unordered_map<int, std::unique_ptr<Object>> m_owned;
     struct PendingDestroy {
         HandleBase handle;
         double atTime;
@@ -213,6 +216,11 @@ private:
     std::vector<PendingDestroy> m_pendingDestroys;
 
     std::vector<Component*> m_components; // registration order; null slots are compacted later
+    // The instance id of each slot of m_components (kept for null slots until compaction). Ids are
+    // handed out in creation order and components are registered as they are created, so this is
+    // nearly always ascending and FindObject searches it by halves.
+    std::vector<int> m_componentIds;
+    bool m_componentIdsAscending = true;
     size_t m_nullComponents = 0;
     std::vector<HandleBase> m_pendingStart;
 

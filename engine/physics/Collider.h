@@ -34,6 +34,10 @@ protected:
     virtual bool RaycastShape(const Ray& ray, float maxDistance, RaycastHit& hit) const = 0;
     void OnEnable() final;
     void OnDisable() final;
+
+private:
+    friend struct ColliderSlot;
+    size_t m_registrySlot = 0; // in the 3D physics world's list, while registered
 };
 
 } // namespace engine

@@ -41,6 +41,8 @@ protected:
     void OnDisable() final;
 
 private:
+    friend struct Collider2DSlot;
+    size_t m_registrySlot = 0; // in the 2D physics world's list, while registered
     mutable Shape2D m_local;   // the local shape the world shape was built from
     mutable Shape2D m_scratch; // reused when checking the local shape for changes
     mutable Shape2D m_world;

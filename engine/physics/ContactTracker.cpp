@@ -1,6 +1,7 @@
 // Pair rules and the per-step transition of contact pairs.
 #include "engine/physics/ContactTracker.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace engine {
@@ -67,6 +68,9 @@ void ContactTracker::Step(std::vector<ContactPair> overlapping, const Notify& no
         }
     }
     m_pairs = std::move(next);
+    m_bySecond.clear();
+    for (const auto& [key, pair] : m_pairs)
+        m_bySecond.insert(Key(pair.second.InstanceId(), pair.first.InstanceId()));
 
     for (const Report& report : reports)
         if (report.stage == ContactStage::Exit || Tracks(report.pair))
@@ -78,18 +82,26 @@ bool ContactTracker::Tracks(const ContactPair& pair) const {
     return it != m_pairs.end() && it->second.trigger == pair.trigger;
 }
 
+std::vector<uint64_t> ContactTracker::KeysOf(int id) const {
+    const uint64_t low = Key(id, 0), high = low | 0xFFFFFFFFu;
+    std::vector<uint64_t> keys;
+    for (auto it = m_pairs.lower_bound(low); it != m_pairs.end() && it->first <= high; ++it)
+        keys.push_back(it->first);
+    for (auto it = m_bySecond.lower_bound(low); it != m_bySecond.end() && *it <= high; ++it)
+        keys.push_back((*it << 32) | (*it >> 32));
+    std::sort(keys.begin(), keys.end());
+    return keys;
+}
+
 void ContactTracker::Remove(const Object& collider, const Notify& notify) {
-    int id = collider.GetInstanceID();
     std::vector<ContactPair> ended;
-    for (auto it = m_pairs.begin(); it != m_pairs.end();) {
-        if (it->second.first.InstanceId() == id || it->second.second.InstanceId() == id) {
-            ContactPair pair = std::move(it->second);
-            pair.manifold.points.clear();
-            ended.push_back(std::move(pair));
-            it = m_pairs.erase(it);
-        } else {
-            ++it;
-        }
+    for (uint64_t key : KeysOf(collider.GetInstanceID())) {
+        auto it = m_pairs.find(key);
+        ContactPair pair = std::move(it->second);
+        m_bySecond.erase((key << 32) | (key >> 32));
+        m_pairs.erase(it);
+        pair.manifold.points.clear();
+        ended.push_back(std::move(pair));
     }
     for (const ContactPair& pair : ended)
         notify(pair, ContactStage::Exit);

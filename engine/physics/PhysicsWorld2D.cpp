@@ -57,12 +57,12 @@ GameObject* Collision2D::gameObject() const {
 PhysicsWorld2D::PhysicsWorld2D(World& world) : ContactWorld(world, "2D") {}
 
 void PhysicsWorld2D::Add(Collider2D& collider) {
-    if (std::find(m_colliders.begin(), m_colliders.end(), &collider) == m_colliders.end())
-        m_colliders.push_back(&collider);
+    if (!m_colliders.Contains(&collider))
+        m_colliders.PushBack(&collider);
 }
 
 void PhysicsWorld2D::Remove(Collider2D& collider) {
-    std::erase(m_colliders, &collider);
+    m_colliders.Remove(&collider);
     ExitContacts(collider);
 }
 
@@ -74,7 +74,7 @@ std::vector<Collider2D*> PhysicsWorld2D::Collect(int layerMask, float minDepth, 
         float depth;
     };
     std::vector<Found> found;
-    for (Collider2D* c : m_colliders) {
+    for (Collider2D* c : m_colliders.Items()) {
         if (!LayerMask::Contains(layerMask, c->gameObject().Layer()) || !c->IsSimulated())
             continue;
         float depth = c->Depth();
@@ -115,7 +115,7 @@ std::vector<RaycastHit2D> PhysicsWorld2D::RaycastAll(Vector2 origin, Vector2 dir
         float depth;
     };
     std::vector<Found> found;
-    for (Collider2D* c : m_colliders) {
+    for (Collider2D* c : m_colliders.Items()) {
         if (!LayerMask::Contains(layerMask, c->gameObject().Layer()) || !c->IsSimulated())
             continue;
         float depth = c->Depth();
@@ -154,8 +154,8 @@ void PhysicsWorld2D::Step() {
         ContactParticipant participant;
     };
     std::vector<Entry> entries;
-    entries.reserve(m_colliders.size());
-    for (Collider2D* c : m_colliders) {
+    entries.reserve(m_colliders.Size());
+    for (Collider2D* c : m_colliders.Items()) {
         if (!c->IsSimulated())
             continue;
         const Shape2D& shape = c->WorldShape();

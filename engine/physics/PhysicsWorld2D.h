@@ -7,6 +7,8 @@
 // handle. Main thread only.
 #pragma once
 
+#include "engine/core/SlotList.h"
+#include "engine/physics/Collider2D.h"
 #include "engine/physics/ContactWorld.h"
 #include "engine/physics/Physics2D.h"
 
@@ -14,8 +16,11 @@
 
 namespace engine {
 
-class Collider2D;
 struct Shape2D;
+
+struct Collider2DSlot {
+    static size_t& Of(Collider2D* c) { return c->m_registrySlot; }
+};
 
 class PhysicsWorld2D : public ContactWorld {
 public:
@@ -39,7 +44,8 @@ private:
     std::vector<Collider2D*> Collect(int layerMask, float minDepth, float maxDepth, Test&& test) const;
     std::any Payload(const ContactPair& pair, bool forFirst) const override;
 
-    std::vector<Collider2D*> m_colliders; // enabled on active objects; removed in their OnDisable
+    // Enabled on active objects, in the order they were enabled; removed in their OnDisable (O(1)).
+    SlotList<Collider2D, Collider2DSlot> m_colliders;
 };
 
 } // namespace engine

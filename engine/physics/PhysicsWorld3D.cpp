@@ -45,18 +45,18 @@ GameObject* Collision::gameObject() const {
 PhysicsWorld3D::PhysicsWorld3D(World& world) : ContactWorld(world, "") {}
 
 void PhysicsWorld3D::Add(Collider& collider) {
-    if (std::find(m_colliders.begin(), m_colliders.end(), &collider) == m_colliders.end())
-        m_colliders.push_back(&collider);
+    if (!m_colliders.Contains(&collider))
+        m_colliders.PushBack(&collider);
 }
 
 void PhysicsWorld3D::Remove(Collider& collider) {
-    std::erase(m_colliders, &collider);
+    m_colliders.Remove(&collider);
     ExitContacts(collider);
 }
 
 std::vector<RaycastHit> PhysicsWorld3D::RaycastAll(const Ray& ray, float maxDistance, int layerMask) const {
     std::vector<RaycastHit> hits;
-    for (Collider* c : m_colliders) {
+    for (Collider* c : m_colliders.Items()) {
         if (!LayerMask::Contains(layerMask, c->gameObject().Layer()))
             continue;
         RaycastHit hit;
@@ -80,7 +80,7 @@ void PhysicsWorld3D::Step() {
         ContactParticipant participant;
     };
     std::vector<Entry> entries;
-    for (Collider* c : m_colliders) {
+    for (Collider* c : m_colliders.Items()) {
         std::optional<Volume3D> volume = c->WorldVolume();
         if (!volume || !c->IsActiveAndEnabled())
             continue;

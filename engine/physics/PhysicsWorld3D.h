@@ -7,6 +7,8 @@
 // enabled, contacts by handle. Main thread only.
 #pragma once
 
+#include "engine/core/SlotList.h"
+#include "engine/physics/Collider.h"
 #include "engine/physics/ContactWorld.h"
 #include "engine/physics/RaycastHit.h"
 
@@ -14,7 +16,9 @@
 
 namespace engine {
 
-class Collider;
+struct ColliderSlot {
+    static size_t& Of(Collider* c) { return c->m_registrySlot; }
+};
 
 class PhysicsWorld3D : public ContactWorld {
 public:
@@ -35,7 +39,8 @@ private:
     std::any Payload(const ContactPair& pair, bool forFirst) const override;
 
     bool m_hitBackfaces = false;
-    std::vector<Collider*> m_colliders; // enabled on active objects; removed in their OnDisable
+    // Enabled on active objects, in the order they were enabled; removed in their OnDisable (O(1)).
+    SlotList<Collider, ColliderSlot> m_colliders;
 };
 
 } // namespace engine

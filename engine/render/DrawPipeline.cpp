@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace engine {
 
@@ -60,14 +61,21 @@ void DrawPipeline::Resolve(const DrawCall& call, const ShaderProgram& program) {
     c.m_objectToWorld = call.objectToWorld;
     c.m_worldToView = call.worldToView;
     c.m_projection = call.projection;
-    c.m_objectToClip = call.projection * call.worldToView * call.objectToWorld;
+    // Successive draws of one camera share the view and projection: their product is kept.
+    if (std::memcmp(&call.projection, &m_projection, sizeof(Matrix4x4)) != 0 ||
+        std::memcmp(&call.worldToView, &m_worldToView, sizeof(Matrix4x4)) != 0) {
+        m_projection = call.projection;
+        m_worldToView = call.worldToView;
+        m_viewProjection = call.projection * call.worldToView;
+    }
+    c.m_objectToClip = m_viewProjection * call.objectToWorld;
     c.m_targetWidth = call.target->Width();
     c.m_targetHeight = call.target->Height();
     c.m_samplerCount = 0;
     const PropertySheet& material = call.material->Properties();
     for (size_t i = 0; i < program.properties.size(); ++i) {
         const ShaderPropertyDecl& d = program.properties[i];
-        int id = ShaderPropertyID(d.name);
+        const int id = program.propertyIds[i];
         const PropertyValue* v = call.block ? call.block->Find(id) : nullptr;
         if (!v || !Compatible(d.type, v->type))
             v = material.Find(id);
@@ -137,10 +145,8 @@ bool DrawPipeline::Draw(const DrawCall& call) {
     job.context = &m_context;
     job.varyingCount = program->varyingCount;
     job.scratch = &m_scratch;
-    if (program->model == FragmentModel::TextureTint) {
-        int index = program->FindProperty("_MainTex");
-        job.mainTexture = &m_context.m_samplers[m_context.m_samplerOf[index]];
-    }
+    if (program->model == FragmentModel::TextureTint)
+        job.mainTexture = &m_context.m_samplers[m_context.m_samplerOf[program->mainTexIndex]];
 
     if (call.cullOff || state.cull == CullMode::Off)
         m_cull = FaceCull::None;
@@ -155,7 +161,7 @@ bool DrawPipeline::Draw(const DrawCall& call) {
     // Vertex stage.
     const GeometryView& g = call.geometry;
     m_vertices.resize(size_t(std::max(0, g.vertexCount)));
-    int tintIndex = program->FindProperty("_Color");
+    const int tintIndex = program->colorIndex;
     for (int i = 0; i < g.vertexCount; ++i) {
         VertexInput in;
         in.position = g.positions[i];
@@ -225,13 +231,18 @@ void DrawPipeline::Triangle(const ClipVertex& a, const ClipVertex& b, const Clip
         for (const ClipVertex* v : input)
             if (distance(p, v->position) < 0)
                 outside |= 1u << p;
+    if (!outside) { // the usual case: nothing to clip
+        const ScreenVertex s0 = ToScreen(a), s1 = ToScreen(b), s2 = ToScreen(c);
+        RasterizeTriangle(s0, s1, s2, m_varyingCount, m_cull, m_clip, m_job.Sink());
+        return;
+    }
 
     ClipVertex bufferA[16], bufferB[16];
     ClipVertex* poly = bufferA;
     int n = 3;
     for (int i = 0; i < 3; ++i)
         poly[i] = *input[i];
-    if (outside) {
+    {
         ClipVertex* next = bufferB;
         for (int p = 0; p < 7 && n >= 3; ++p) {
             if (!(outside & (1u << p)))

@@ -71,6 +71,9 @@ private:
     FaceCull m_cull = FaceCull::None;
     int m_varyingCount = StandardVaryingCount;
     float m_guardX = 1, m_guardY = 1;
+    // The last draw's projection and view, and their product.
+    Matrix4x4 m_projection = Matrix4x4::Identity(), m_worldToView = Matrix4x4::Identity(),
+              m_viewProjection = Matrix4x4::Identity();
 };
 
 } // namespace engine

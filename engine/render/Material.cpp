@@ -42,21 +42,31 @@ Shader* Material::GetShader() const {
 void Material::SetShader(Shader* shader) {
     m_shader = shader;
     m_shaderName = shader ? shader->Name() : std::string();
+    m_programGeneration = 0;
     m_reportedMissingShader = false;
+}
+
+const ShaderProgram* Material::Program() const {
+    const uint64_t generation = ShaderRegistry::Generation();
+    if (m_programGeneration != generation) {
+        m_program = ShaderRegistry::Find(m_shaderName);
+        m_programGeneration = generation;
+    }
+    return m_program;
 }
 
 int Material::RenderQueue() const {
     if (m_renderQueue >= 0)
         return m_renderQueue;
-    const ShaderProgram* p = ShaderRegistry::Find(m_shaderName);
+    const ShaderProgram* p = Program();
     return p ? p->renderQueue : RenderQueue::Geometry;
 }
 
 const ShaderPropertyDecl* Material::Declared(int id) const {
-    const ShaderProgram* p = ShaderRegistry::Find(m_shaderName);
+    const ShaderProgram* p = Program();
     if (!p)
         return nullptr;
-    int index = p->FindProperty(ShaderPropertyName(id));
+    int index = p->FindPropertyId(id);
     return index < 0 ? nullptr : &p->properties[size_t(index)];
 }
 
@@ -122,7 +132,7 @@ void Material::CopyPropertiesFromMaterial(const Material& other) {
 }
 
 const ShaderProgram* Material::DrawProgram() const {
-    const ShaderProgram* p = ShaderRegistry::Find(m_shaderName);
+    const ShaderProgram* p = Program();
     if (!p && !m_reportedMissingShader) {
         m_reportedMissingShader = true;
         Log::Warning("Material '" + Name() + "' uses the shader '" + m_shaderName +
@@ -139,7 +149,7 @@ RenderState Material::ResolveRenderState(const ShaderProgram& program) const {
             out = v->vector.x;
             return true;
         }
-        int index = program.FindProperty(ShaderPropertyName(id));
+        int index = program.FindPropertyId(id);
         if (index < 0)
             return false;
         out = program.properties[size_t(index)].defaultValue.x;

@@ -9,6 +9,7 @@
 #include "engine/render/ShaderProgram.h"
 #include "engine/render/ShaderProperties.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -87,9 +88,13 @@ public:
 
 private:
     const ShaderPropertyDecl* Declared(int id) const;
+    // The registered program of the shader name, looked up again only after a registration.
+    const ShaderProgram* Program() const;
 
     Handle<Shader> m_shader;
     std::string m_shaderName;
+    mutable const ShaderProgram* m_program = nullptr;
+    mutable uint64_t m_programGeneration = 0; // the registry generation m_program is from (0: none)
     int m_renderQueue = -1;
     PropertySheet m_properties;
     mutable bool m_reportedMissingShader = false;

@@ -25,9 +25,15 @@ namespace {
 
 Camera* g_current = nullptr;
 
+// A renderer that passed culling, with the world bounds it was culled by.
+struct Visible {
+    HandleBase renderer;
+    Bounds bounds;
+};
+
 struct Item {
-    Renderer* renderer;
-    Material* material;
+    const HandleBase* renderer; // into the visible list
+    HandleBase material;
     int slot;
     int queue;
     int layer;
@@ -36,24 +42,34 @@ struct Item {
     int id;
 };
 
-// False when the box lies wholly outside one plane of the view volume.
-bool InView(const Matrix4x4& viewProjection, const Bounds& b) {
-    Vector3 mn = b.Min(), mx = b.Max();
-    unsigned outsideAll = 0x3F;
-    for (int i = 0; i < 8; ++i) {
-        Vector3 corner(i & 1 ? mx.x : mn.x, i & 2 ? mx.y : mn.y, i & 4 ? mx.z : mn.z);
-        Vector4 c = viewProjection * Vector4(corner, 1.0f);
-        unsigned outside = 0;
-        outside |= c.x < -c.w ? 1u : 0u;
-        outside |= c.x > c.w ? 2u : 0u;
-        outside |= c.y < -c.w ? 4u : 0u;
-        outside |= c.y > c.w ? 8u : 0u;
-        outside |= c.z < -c.w ? 16u : 0u;
-        outside |= c.z > c.w ? 32u : 0u;
-        outsideAll &= outside;
+// The view volume as six world-space planes (-w <= x, y, z <= w in clip space): a point p is inside
+// plane k when dot(plane k, (p, 1)) >= 0.
+class ViewVolume {
+public:
+    explicit ViewVolume(const Matrix4x4& vp) {
+        for (int k = 0; k < 6; ++k) {
+            const int row = k / 2;
+            const float sign = k % 2 ? -1.0f : 1.0f;
+            for (int col = 0; col < 4; ++col)
+                m_planes[k][col] = vp(3, col) + sign * vp(row, col);
+        }
     }
-    return outsideAll == 0;
-}
+    // False when the box lies wholly outside one plane: its corner furthest along the plane's
+    // normal is outside.
+    bool Overlaps(const Bounds& b) const {
+        for (const auto& p : m_planes) {
+            const float centre = p[0] * b.center.x + p[1] * b.center.y + p[2] * b.center.z + p[3];
+            const float reach =
+                std::fabs(p[0]) * b.extents.x + std::fabs(p[1]) * b.extents.y + std::fabs(p[2]) * b.extents.z;
+            if (centre + reach < 0)
+                return false;
+        }
+        return true;
+    }
+
+private:
+    float m_planes[6][4];
+};
 
 uint64_t ComponentSignature(const GameObject& go) {
     uint64_t h = 1469598103934665603ull;
@@ -91,38 +107,41 @@ void CopyRegion(RenderSurface& from, const PixelRect& rect, RenderSurface& to) {
     to.MarkModified();
 }
 
-// Culls by layer and view volume, marks what is visible and sends it "OnWillRenderObject".
-std::vector<HandleBase> CullAndMark(const Camera& camera, RenderSystem& system,
-                                    const Matrix4x4& viewProjection) {
-    std::vector<HandleBase> visible;
+// Culls by layer and view volume, marks what is visible and sends it "OnWillRenderObject". True
+// when some object handled that message (and may have moved itself or others).
+bool CullAndMark(const Camera& camera, RenderSystem& system, const Matrix4x4& viewProjection,
+                 std::vector<Visible>& visible) {
+    const ViewVolume volume(viewProjection);
     for (Renderer* r : system.Renderers()) {
         if (!r->IsActiveAndEnabled() || !(camera.cullingMask & (1 << (r->gameObject().Layer() & 31))))
             continue;
         Bounds bounds;
-        if (!r->GetWorldBounds(bounds) || !InView(viewProjection, bounds))
+        if (!r->GetWorldBounds(bounds) || !volume.Overlaps(bounds))
             continue;
-        visible.emplace_back(r);
+        visible.push_back({HandleBase(r), bounds});
     }
-    for (HandleBase& h : visible)
-        if (auto* r = static_cast<Renderer*>(h.GetObject())) {
+    bool handled = false;
+    for (Visible& v : visible)
+        if (auto* r = static_cast<Renderer*>(v.renderer.GetObject())) {
             system.MarkVisible(r);
-            SendMessage(&r->gameObject(), "OnWillRenderObject");
+            handled |= SendMessage(&r->gameObject(), "OnWillRenderObject");
         }
-    return visible;
+    return handled;
 }
 
 // One item per material slot of each live visible renderer: opaque ones by queue, front to back;
-// transparent ones by sorting layer, order, queue, back to front.
-void SortItems(const Camera& camera, const std::vector<HandleBase>& visible, std::vector<Item>& opaque,
-               std::vector<Item>& transparent) {
+// transparent ones by sorting layer, order, queue, back to front. The culling bounds serve unless
+// a callback ran since (boundsMoved).
+void SortItems(const Camera& camera, const std::vector<Visible>& visible, bool boundsMoved,
+               std::vector<Item>& opaque, std::vector<Item>& transparent) {
     const Vector3 cameraPosition = camera.transform().Position();
     const Vector3 forward = camera.transform().Forward();
-    for (const HandleBase& h : visible) {
-        auto* r = static_cast<Renderer*>(h.GetObject());
+    for (const Visible& v : visible) {
+        auto* r = static_cast<Renderer*>(v.renderer.GetObject());
         if (!r || !r->IsActiveAndEnabled())
             continue;
-        Bounds bounds;
-        if (!r->GetWorldBounds(bounds))
+        Bounds bounds = v.bounds;
+        if (boundsMoved && !r->GetWorldBounds(bounds))
             continue;
         float distance = camera.orthographic ? Vector3::Dot(bounds.center - cameraPosition, forward)
                                              : (bounds.center - cameraPosition).SqrMagnitude();
@@ -131,7 +150,8 @@ void SortItems(const Camera& camera, const std::vector<HandleBase>& visible, std
             Material* m = r->sharedMaterials[i].Get();
             if (!m)
                 continue;
-            Item item{r, m, int(i), m->RenderQueue(), layer, r->sortingOrder, distance, r->GetInstanceID()};
+            Item item{&v.renderer, HandleBase(m),   int(i),   m->RenderQueue(),
+                      layer,       r->sortingOrder, distance, r->GetInstanceID()};
             (item.queue <= RenderQueue::LastOpaque ? opaque : transparent).push_back(item);
         }
     }
@@ -169,11 +189,13 @@ void ClearByFlags(GraphicsDevice& device, const Camera& camera) {
     }
 }
 
+// Items whose renderer or material an earlier draw destroyed are passed by.
 void DrawItems(GraphicsDevice& device, const std::vector<Item>& items) {
     for (const Item& item : items) {
-        HandleBase rh(item.renderer), mh(item.material);
-        if (rh.IsAlive() && mh.IsAlive())
-            item.renderer->DrawSlot(device, item.slot, *item.material);
+        auto* renderer = static_cast<Renderer*>(item.renderer->GetObject());
+        auto* material = static_cast<Material*>(item.material.GetObject());
+        if (renderer && material)
+            renderer->DrawSlot(device, item.slot, *material);
     }
 }
 
@@ -208,14 +230,15 @@ void SceneRenderer::RenderPass(Camera& camera, RenderSystem& system, GraphicsDev
         return;
     const Matrix4x4 view = camera.WorldToCameraMatrix();
     const Matrix4x4 projection = camera.ProjectionMatrix();
-    std::vector<HandleBase> visible = CullAndMark(camera, system, projection * view);
+    std::vector<Visible> visible;
+    const bool boundsMoved = CullAndMark(camera, system, projection * view, visible);
     if (!self.IsAlive())
         return;
-    SendMessage(&go, "OnPreRender");
+    const bool preRendered = SendMessage(&go, "OnPreRender");
     if (!self.IsAlive())
         return;
     std::vector<Item> opaque, transparent;
-    SortItems(camera, visible, opaque, transparent);
+    SortItems(camera, visible, boundsMoved || preRendered, opaque, transparent);
 
     // Target: the camera's own, or a temporary for an image effect.
     Handle<RenderTexture> finalHandle = camera.targetTexture.Get();
@@ -239,8 +262,8 @@ void SceneRenderer::RenderPass(Camera& camera, RenderSystem& system, GraphicsDev
     ClearByFlags(device, camera);
     DrawItems(device, opaque);
     DrawItems(device, transparent);
-    for (HandleBase& h : visible)
-        if (auto* r = static_cast<Renderer*>(h.GetObject()); r && r->SharedMaterial())
+    for (const Visible& v : visible)
+        if (auto* r = static_cast<Renderer*>(v.renderer.GetObject()); r && r->SharedMaterial())
             SendMessage(&r->gameObject(), "OnRenderObject");
     if (self.IsAlive())
         SendMessage(&go, "OnPostRender");

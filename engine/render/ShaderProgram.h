@@ -185,6 +185,13 @@ struct ShaderProgram {
 
     // Index of a declared property, or -1.
     int FindProperty(std::string_view propertyName) const;
+
+    // Filled in by ShaderRegistry::Register, so that drawing looks nothing up by name: the id
+    // (ShaderPropertyID) of each property, in order, and the indices of "_MainTex" and "_Color".
+    std::vector<int> propertyIds;
+    int mainTexIndex = -1, colorIndex = -1;
+    // Index of a declared property by id, or -1 (registered programs).
+    int FindPropertyId(int propertyId) const;
 };
 
 } // namespace engine

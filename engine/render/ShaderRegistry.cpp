@@ -57,12 +57,20 @@ int ShaderProgram::FindProperty(std::string_view propertyName) const {
     return -1;
 }
 
+int ShaderProgram::FindPropertyId(int propertyId) const {
+    for (size_t i = 0; i < propertyIds.size(); ++i)
+        if (propertyIds[i] == propertyId)
+            return int(i);
+    return -1;
+}
+
 namespace {
 
 struct Registry {
     std::deque<ShaderProgram> programs; // stable addresses
     std::unordered_map<std::string, ShaderProgram*> byName;
     bool builtinsRegistered = false;
+    uint64_t generation = 1;
 };
 
 Registry& TheRegistry() {
@@ -102,7 +110,13 @@ bool ShaderRegistry::Register(ShaderProgram program) {
         Log::Error("Failed to register shader '" + program.name + "': " + problem + ".");
         return false;
     }
+    program.propertyIds.clear();
+    for (const ShaderPropertyDecl& d : program.properties)
+        program.propertyIds.push_back(ShaderPropertyID(d.name));
+    program.mainTexIndex = program.FindProperty("_MainTex");
+    program.colorIndex = program.FindProperty("_Color");
     Registry& r = TheRegistry();
+    ++r.generation;
     auto it = r.byName.find(program.name);
     if (it != r.byName.end()) {
         *it->second = std::move(program);
@@ -117,6 +131,10 @@ const ShaderProgram* ShaderRegistry::Find(std::string_view name) {
     Registry& r = TheRegistry();
     auto it = r.byName.find(std::string(name));
     return it == r.byName.end() ? nullptr : it->second;
+}
+
+uint64_t ShaderRegistry::Generation() {
+    return TheRegistry().generation;
 }
 
 std::vector<std::string> ShaderRegistry::Names() {

@@ -5,6 +5,7 @@
 
 #include "engine/render/ShaderProgram.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,6 +19,8 @@ public:
     // The program of that name, or null. Pointers stay valid for the whole process.
     static const ShaderProgram* Find(std::string_view name);
     static std::vector<std::string> Names();
+    // Changes whenever a program is registered, so that lookups cached by name know to repeat.
+    static uint64_t Generation();
 };
 
 // Built-in program names.

@@ -5,6 +5,7 @@
 #include "engine/render/SpanShading.h"
 
 #include "engine/render/Pixel.h"
+#include "engine/render/PixelSpans.h"
 
 #include <algorithm>
 #include <array>
@@ -48,53 +49,6 @@ inline uint32_t ColorByte(float c) {
     return uint32_t((c > 0 ? (c < 1.0f ? c : 1.0f) : 0.0f) * 255.0f + 0.5f);
 }
 
-inline uint32_t Modulate(uint32_t t, const uint32_t c[4]) {
-    uint32_t r = ((t & 0xFF) * c[0] + 128) >> 8, g = (((t >> 8) & 0xFF) * c[1] + 128) >> 8;
-    uint32_t b = (((t >> 16) & 0xFF) * c[2] + 128) >> 8, a = ((t >> 24) * c[3] + 128) >> 8;
-    return PackRGBA(std::min(r, 255u), std::min(g, 255u), std::min(b, 255u), std::min(a, 255u));
-}
-
-inline uint32_t Premultiply(uint32_t p) {
-    uint32_t a = p >> 24;
-    uint32_t rb = (p & 0x00FF00FFu) * a + 0x00800080u;
-    rb = ((rb + ((rb >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
-    uint32_t g = Div255(((p >> 8) & 0xFF) * a);
-    return rb | (g << 8) | (a << 24);
-}
-
-// Whole-span passes, kept apart from the sampling loops so that they vectorise.
-void ModulateSpan(uint32_t* p, int n, const uint32_t c[4]) {
-    const uint32_t c0 = c[0], c1 = c[1], c2 = c[2], c3 = c[3];
-    for (int i = 0; i < n; ++i) {
-        uint32_t t = p[i];
-        uint32_t r = ((t & 0xFF) * c0 + 128) >> 8, g = (((t >> 8) & 0xFF) * c1 + 128) >> 8;
-        uint32_t b = (((t >> 16) & 0xFF) * c2 + 128) >> 8, a = ((t >> 24) * c3 + 128) >> 8;
-        r = r > 255 ? 255 : r, g = g > 255 ? 255 : g, b = b > 255 ? 255 : b, a = a > 255 ? 255 : a;
-        p[i] = r | (g << 8) | (b << 16) | (a << 24);
-    }
-}
-
-// LerpRGBA over whole rows, byte by byte (the same results), in a form that vectorises.
-void LerpRows(uint32_t* out, const uint32_t* a, const uint32_t* b, uint32_t f, int count) {
-    auto* o = reinterpret_cast<uint8_t*>(out);
-    auto* pa = reinterpret_cast<const uint8_t*>(a);
-    auto* pb = reinterpret_cast<const uint8_t*>(b);
-    const uint16_t wa = uint16_t(256 - f), wb = uint16_t(f);
-    for (int k = 0; k < count * 4; ++k)
-        o[k] = uint8_t((uint16_t(pa[k] * wa) + uint16_t(pb[k] * wb)) >> 8);
-}
-
-void PremultiplySpan(uint32_t* p, int n) {
-    for (int i = 0; i < n; ++i) {
-        uint32_t t = p[i], a = t >> 24;
-        uint32_t rb = (t & 0x00FF00FFu) * a + 0x00800080u;
-        rb = ((rb + ((rb >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
-        uint32_t g = ((t >> 8) & 0xFF) * a + 128;
-        g = (g + (g >> 8)) >> 8;
-        p[i] = rb | (g << 8) | (a << 24);
-    }
-}
-
 // Per-row evaluation of the colour varyings.
 struct RowColor {
     float a[4], row[4];
@@ -105,6 +59,60 @@ struct RowColor {
         }
     }
 };
+
+// One texel per pixel along a texel row, on texel centres: a straight copy of the row. False when
+// the span is not one.
+template <int Filter>
+bool CopyTexelRow(const TextureLevel& level, int64_t tu, int64_t tv, int64_t dtu, int64_t dtv, int n,
+                  uint32_t* out) {
+    const int ix = int(tu >> 16), iy = int(tv >> 16);
+    const bool centred = Filter == FilterPoint || ((tu | tv) & 0xFFFF) == 0;
+    if (!(dtu == 65536 && dtv == 0 && centred && ix >= 0 && iy >= 0 && ix + n <= level.width &&
+          iy < level.height))
+        return false;
+    std::copy_n(level.pixels + size_t(iy) * size_t(level.width) + size_t(ix), n, out);
+    return true;
+}
+
+// Bilinear along one pair of texel rows (no rotation, up to two texels per pixel): blend the two
+// rows once per texel column, then each pixel blends two neighbouring columns, tinted by the flat
+// colour when one is given. False when the span is not along one pair of rows.
+template <bool Repeat>
+bool BilinearAlongRows(uint32_t* columns, const TextureLevel& level, int64_t tu, int64_t tv, int64_t dtu,
+                       int64_t dtv, int n, const uint32_t* tint, uint32_t* out) {
+    if (!(dtv == 0 && dtu >= -131072 && dtu <= 131072))
+        return false;
+    const int64_t last = tu + dtu * int64_t(n - 1);
+    const int lo = int(std::min(tu, last) >> 16), hi = int(std::max(tu, last) >> 16) + 1;
+    const int iy = int(tv >> 16), w = level.width, h = level.height;
+    const uint32_t* r0 = level.pixels + size_t(WrapIndex(iy, h, Repeat)) * size_t(w);
+    const uint32_t* r1 = level.pixels + size_t(WrapIndex(iy + 1, h, Repeat)) * size_t(w);
+    const uint32_t fy = uint32_t(tv >> 8) & 0xFF;
+    // Columns inside the texture in one pass; the few beyond its edges wrap.
+    const int first = std::max(lo, 0), end = std::min(hi, w - 1) + 1;
+    if (first < end)
+        LerpRows(columns + (first - lo), r0 + first, r1 + first, fy, end - first);
+    auto edge = [&](int cx) {
+        int wrapped = WrapIndex(cx, w, Repeat);
+        columns[cx - lo] = LerpRGBA(r0[wrapped], r1[wrapped], fy);
+    };
+    for (int cx = lo; cx < std::min(first, hi + 1); ++cx)
+        edge(cx);
+    for (int cx = std::max(end, lo); cx <= hi; ++cx)
+        edge(cx);
+    if (dtu == 65536) {
+        const uint32_t* c = columns + (int(tu >> 16) - lo);
+        LerpRows(out, c, c + 1, uint32_t(tu >> 8) & 0xFF, n, tint);
+        return true;
+    }
+    for (int i = 0; i < n; ++i, tu += dtu) {
+        const uint32_t* c = columns + (int(tu >> 16) - lo);
+        out[i] = LerpRGBA(c[0], c[1], uint32_t(tu >> 8) & 0xFF);
+    }
+    if (tint)
+        ModulateSpan(out, n, tint);
+    return true;
+}
 
 // Affine triangles step the fixed-point texel coordinates by a constant per pixel (exact integer
 // arithmetic); perspective ones divide per pixel.
@@ -128,14 +136,8 @@ void ShadeTint(const SpanJob& job, const TriangleSetup& t, int y, int x, int n, 
         tv = ToFixed16((vRow + vA * fx) * h - half);
         dtu = ToFixed16(uA * w);
         dtv = ToFixed16(vA * h);
-        // One texel per pixel along a texel row, on texel centres: a straight copy of the row.
-        if constexpr (Filter != FilterSampler) {
-            int ix = int(tu >> 16), iy = int(tv >> 16);
-            bool centred = Filter == FilterPoint || ((tu | tv) & 0xFFFF) == 0;
-            if (dtu == 65536 && dtv == 0 && centred && ix >= 0 && iy >= 0 && ix + n <= level.width &&
-                iy < level.height) {
-                const uint32_t* row = level.pixels + size_t(iy) * size_t(level.width) + size_t(ix);
-                std::copy_n(row, n, out);
+        if constexpr (Filter != FilterSampler)
+            if (CopyTexelRow<Filter>(level, tu, tv, dtu, dtv, n, out)) {
                 if constexpr (Colour == ColorInterpolated)
                     for (int i = 0; i < n; ++i) {
                         uint32_t c[4];
@@ -149,46 +151,13 @@ void ShadeTint(const SpanJob& job, const TriangleSetup& t, int y, int x, int n, 
                     PremultiplySpan(out, n);
                 return;
             }
-        }
-        // Bilinear along one pair of texel rows (no rotation, up to two texels per pixel): blend the
-        // two rows once per texel column, then each pixel blends two neighbouring columns.
-        if constexpr (Filter == FilterBilinear && Colour != ColorInterpolated) {
-            int64_t last = tu + dtu * int64_t(n - 1);
-            int lo = int(std::min(tu, last) >> 16), hi = int(std::max(tu, last) >> 16) + 1;
-            if (dtv == 0 && dtu >= -131072 && dtu <= 131072) {
-                uint32_t* columns = job.scratch->columns.data();
-                const int iy = int(tv >> 16), w = level.width, h = level.height;
-                const uint32_t* r0 = level.pixels + size_t(WrapIndex(iy, h, Repeat)) * size_t(w);
-                const uint32_t* r1 = level.pixels + size_t(WrapIndex(iy + 1, h, Repeat)) * size_t(w);
-                const uint32_t fy = uint32_t(tv >> 8) & 0xFF;
-                // Columns inside the texture in one pass; the few beyond its edges wrap.
-                const int first = std::max(lo, 0), end = std::min(hi, w - 1) + 1;
-                if (first < end)
-                    LerpRows(columns + (first - lo), r0 + first, r1 + first, fy, end - first);
-                auto edge = [&](int cx) {
-                    int wrapped = WrapIndex(cx, w, Repeat);
-                    columns[cx - lo] = LerpRGBA(r0[wrapped], r1[wrapped], fy);
-                };
-                for (int cx = lo; cx < std::min(first, hi + 1); ++cx)
-                    edge(cx);
-                for (int cx = std::max(end, lo); cx <= hi; ++cx)
-                    edge(cx);
-                if (dtu == 65536) {
-                    const uint32_t* c = columns + (int(tu >> 16) - lo);
-                    LerpRows(out, c, c + 1, uint32_t(tu >> 8) & 0xFF, n);
-                } else {
-                    for (int i = 0; i < n; ++i, tu += dtu) {
-                        const uint32_t* c = columns + (int(tu >> 16) - lo);
-                        out[i] = LerpRGBA(c[0], c[1], uint32_t(tu >> 8) & 0xFF);
-                    }
-                }
-                if constexpr (Colour == ColorFlat)
-                    ModulateSpan(out, n, flat);
+        if constexpr (Filter == FilterBilinear && Colour != ColorInterpolated)
+            if (BilinearAlongRows<Repeat>(job.scratch->columns.data(), level, tu, tv, dtu, dtv, n,
+                                          Colour == ColorFlat ? flat : nullptr, out)) {
                 if constexpr (Premultiplied)
                     PremultiplySpan(out, n);
                 return;
             }
-        }
     }
     for (int i = 0; i < n; ++i) {
         const float fx = float(x + i);
@@ -227,28 +196,22 @@ void ShadeTint(const SpanJob& job, const TriangleSetup& t, int y, int x, int n, 
         PremultiplySpan(out, n);
 }
 
-template <int Colour, bool Perspective>
+// Interpolated vertex colours (a flat colour is a constant source, see SpanJob::Begin).
+template <bool Perspective>
 void ShadeColor(const SpanJob& job, const TriangleSetup& t, int y, int x, int n, uint32_t* out, uint8_t*) {
-    if constexpr (Colour != ColorInterpolated) {
-        uint32_t c = PackRGBA(ColorByte(t.flatValue[VaryingR]), ColorByte(t.flatValue[VaryingG]),
-                              ColorByte(t.flatValue[VaryingB]), ColorByte(t.flatValue[VaryingA]));
-        std::fill_n(out, n, job.premultiply ? Premultiply(c) : c);
-    } else {
-        RowColor rc(t, y);
-        const float iwA = float(t.invW.a), iwRow = t.invW.RowStart(y);
-        for (int i = 0; i < n; ++i) {
-            const float fx = float(x + i);
-            float pw = 1.0f;
-            if constexpr (Perspective)
-                pw = 1.0f / (iwRow + iwA * fx);
-            uint32_t c = PackRGBA(
-                ColorByte((rc.row[0] + rc.a[0] * fx) * pw), ColorByte((rc.row[1] + rc.a[1] * fx) * pw),
-                ColorByte((rc.row[2] + rc.a[2] * fx) * pw), ColorByte((rc.row[3] + rc.a[3] * fx) * pw));
-            out[i] = c;
-        }
-        if (job.premultiply)
-            PremultiplySpan(out, n);
+    RowColor rc(t, y);
+    const float iwA = float(t.invW.a), iwRow = t.invW.RowStart(y);
+    for (int i = 0; i < n; ++i) {
+        const float fx = float(x + i);
+        float pw = 1.0f;
+        if constexpr (Perspective)
+            pw = 1.0f / (iwRow + iwA * fx);
+        out[i] =
+            PackRGBA(ColorByte((rc.row[0] + rc.a[0] * fx) * pw), ColorByte((rc.row[1] + rc.a[1] * fx) * pw),
+                     ColorByte((rc.row[2] + rc.a[2] * fx) * pw), ColorByte((rc.row[3] + rc.a[3] * fx) * pw));
     }
+    if (job.premultiply)
+        PremultiplySpan(out, n);
 }
 
 void ShadeCustom(const SpanJob& job, const TriangleSetup& t, int y, int x, int n, uint32_t* out,
@@ -297,13 +260,6 @@ ShadeFunction TintFunction(int filter, bool repeat, int colour, bool perspective
         TintTable(std::make_index_sequence<FilterKinds * 2 * ColorKinds * 2 * 2>());
     return table[size_t((((filter * 2 + int(repeat)) * ColorKinds + colour) * 2 + int(perspective)) * 2 +
                         int(premultiplied))];
-}
-
-ShadeFunction ColorFunction(int colour, bool perspective) {
-    static const ShadeFunction table[ColorKinds * 2] = {&ShadeColor<0, false>, &ShadeColor<0, true>,
-                                                        &ShadeColor<1, false>, &ShadeColor<1, true>,
-                                                        &ShadeColor<2, false>, &ShadeColor<2, true>};
-    return table[colour * 2 + (perspective ? 1 : 0)];
 }
 
 int ColorKindOf(const TriangleSetup& t) {
@@ -386,8 +342,28 @@ void ShadeConstant(const SpanJob& job, const TriangleSetup&, int, int, int n, ui
 
 } // namespace
 
+// Triangles of a draw that repeat the flat uv and colour of the one before (the strips of painted
+// strokes) shade as it did: the key is what Begin reads from such a triangle.
+bool SpanJob::RepeatsPrevious(const TriangleSetup& t) {
+    const bool flat = !t.perspective && t.varyingCount >= StandardVaryingCount &&
+                      std::all_of(t.flat, t.flat + StandardVaryingCount, [](bool f) { return f; });
+    if (!flat || model == FragmentModel::Custom) {
+        m_keyValid = false;
+        return false;
+    }
+    float key[StandardVaryingCount + 1];
+    std::copy_n(t.flatValue, StandardVaryingCount, key);
+    key[StandardVaryingCount] = t.footprint;
+    const bool same = m_keyValid && std::equal(key, key + StandardVaryingCount + 1, m_key);
+    std::copy_n(key, StandardVaryingCount + 1, m_key);
+    m_keyValid = true;
+    return same;
+}
+
 void SpanJob::Begin(void* self, const TriangleSetup& t) {
     SpanJob& job = *static_cast<SpanJob*>(self);
+    if (job.RepeatsPrevious(t))
+        return;
     switch (job.model) {
     case FragmentModel::TextureTint: {
         Sampler& s = *job.mainTexture;
@@ -401,22 +377,56 @@ void SpanJob::Begin(void* self, const TriangleSetup& t) {
         break;
     }
     case FragmentModel::VertexColor:
-        job.shade = ColorFunction(ColorKindOf(t), t.perspective);
+        if (ColorKindOf(t) == ColorInterpolated) {
+            job.shade = t.perspective ? &ShadeColor<true> : &ShadeColor<false>;
+            break;
+        }
+        job.constantTexel = PackRGBA(ColorByte(t.flatValue[VaryingR]), ColorByte(t.flatValue[VaryingG]),
+                                     ColorByte(t.flatValue[VaryingB]), ColorByte(t.flatValue[VaryingA]));
+        if (job.premultiply)
+            job.constantTexel = Premultiply(job.constantTexel);
+        job.shade = &ShadeConstant;
         break;
     case FragmentModel::Custom:
         job.shade = &ShadeCustom;
         break;
     }
+    // A one-colour triangle blends its spans without a source row when nothing else touches them.
+    const bool plain = !job.depthTest && !job.depthWrite && job.alphaThreshold == 0 &&
+                       job.colorMask == ColorWriteAll && !job.surface->IsRgb565();
+    job.constantBlend =
+        plain && job.shade == &ShadeConstant ? ConstantFormOf(job.blend, job.constantTexel) : nullptr;
+    job.fill = job.constantBlend &&
+               job.constantBlend ==
+                   ConstantFormOf(GetBlendFunction(BlendFactor::One, BlendFactor::Zero), job.constantTexel);
     if (job.context)
         for (int i = 0; i < job.context->m_samplerCount; ++i)
             job.context->m_samplers[i].SelectLevel(t.footprint);
 }
 
-void SpanJob::Span(void* self, const TriangleSetup& t, int y, int x, int n) {
+void SpanJob::Runs(void* self, const TriangleSetup& t, const SpanRun* runs, int count) {
     SpanJob& job = *static_cast<SpanJob*>(self);
-    SpanScratch& s = *job.scratch;
+    if (!job.constantBlend) {
+        for (int r = 0; r < count; ++r)
+            job.Span(t, runs[r].y, runs[r].x, runs[r].count);
+        return;
+    }
+    uint32_t* pixels = job.surface->Color32();
+    const size_t width = size_t(job.surface->Width());
+    for (int r = 0; r < count; ++r) {
+        uint32_t* row = pixels + size_t(runs[r].y) * width + size_t(runs[r].x);
+        if (job.fill)
+            FillPixels(row, job.constantTexel, runs[r].count);
+        else
+            job.constantBlend(row, job.constantTexel, runs[r].count);
+    }
+}
+
+void SpanJob::Span(const TriangleSetup& t, int y, int x, int n) {
+    SpanJob& job = *this;
     RenderSurface& surface = *job.surface;
     size_t index = size_t(y) * size_t(surface.Width()) + size_t(x);
+    SpanScratch& s = *job.scratch;
     uint8_t* keep = s.keep.data();
     float* z = s.depth.data();
     bool masked = job.depthTest || job.alphaThreshold > 0 || job.model == FragmentModel::Custom;

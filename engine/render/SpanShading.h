@@ -1,6 +1,7 @@
 // What the rasterizer's row runs do with their pixels during one draw call: depth test, shading
 // (the specialised texture-times-colour and colour loops, or the shader's fragment function),
-// alpha clip, depth write, blending and the colour-write mask, into an RGBA8 or 5-6-5 target.
+// alpha clip, depth write, blending and the colour-write mask, into an RGBA8 or 5-6-5 target. A
+// triangle of one colour with nothing else to do blends its runs straight into the target.
 // Set up by the draw pipeline for each draw; main thread.
 #pragma once
 
@@ -45,18 +46,25 @@ struct SpanJob {
     int varyingCount = StandardVaryingCount;
     SpanScratch* scratch = nullptr;
 
-    ShadeFunction shade = nullptr; // chosen per triangle
-    uint32_t constantTexel = 0;    // the colour of a triangle with one uv and a flat colour
+    ShadeFunction shade = nullptr;                 // chosen per triangle
+    uint32_t constantTexel = 0;                    // the colour of a triangle with one uv and a flat colour
+    ConstantBlendFunction constantBlend = nullptr; // the blend's form for that colour, when it needs no more
+    bool fill = false;                             // that form replaces the pixels with the colour
 
-    SpanSink Sink() { return {&SpanJob::Begin, &SpanJob::Span, this}; }
+    SpanSink Sink() { return {&SpanJob::Begin, &SpanJob::Runs, this}; }
 
     // The smallest alpha byte that passes a "_Cutoff" of the given value.
     static uint32_t AlphaThreshold(float cutoff);
 
 private:
+    bool RepeatsPrevious(const TriangleSetup& triangle);
     static void Begin(void* job, const TriangleSetup& triangle);
-    static void Span(void* job, const TriangleSetup& triangle, int y, int x, int count);
+    static void Runs(void* job, const TriangleSetup& triangle, const SpanRun* runs, int count);
+    void Span(const TriangleSetup& triangle, int y, int x, int count);
     void WriteRun(size_t index, const uint32_t* source, int count);
+
+    float m_key[StandardVaryingCount + 1] = {}; // the previous triangle's flat varyings and footprint
+    bool m_keyValid = false;
 };
 
 } // namespace engine

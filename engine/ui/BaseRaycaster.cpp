@@ -1,38 +1,42 @@
 // The raycaster registry of a world.
 #include "engine/ui/BaseRaycaster.h"
 
+#include "engine/core/SlotList.h"
 #include "engine/core/World.h"
-
-#include <algorithm>
 
 namespace engine {
 
 SHELL_DEFINE_TYPE(BaseRaycaster) {}
 
+struct RaycasterSlot {
+    static size_t& Of(BaseRaycaster* r) { return r->m_registrySlot; }
+};
+
 namespace {
 
+// Enabled raycasters in the order they were enabled; enabling and disabling cost O(1).
 class RaycasterRegistry : public WorldService {
 public:
     explicit RaycasterRegistry(World&) {}
-    std::vector<BaseRaycaster*> list;
+    SlotList<BaseRaycaster, RaycasterSlot> list;
 };
 
 } // namespace
 
 std::vector<BaseRaycaster*> BaseRaycaster::All() {
     auto* registry = World::Current().FindService<RaycasterRegistry>();
-    return registry ? registry->list : std::vector<BaseRaycaster*>{};
+    return registry ? registry->list.Items() : std::vector<BaseRaycaster*>{};
 }
 
 void BaseRaycaster::OnEnable() {
     auto& list = World::Current().Service<RaycasterRegistry>().list;
-    if (std::find(list.begin(), list.end(), this) == list.end())
-        list.push_back(this);
+    if (!list.Contains(this))
+        list.PushBack(this);
 }
 
 void BaseRaycaster::OnDisable() {
     if (auto* registry = World::Current().FindService<RaycasterRegistry>())
-        std::erase(registry->list, this);
+        registry->list.Remove(this);
 }
 
 } // namespace engine

@@ -32,6 +32,10 @@ public:
 protected:
     void OnEnable() override;
     void OnDisable() override;
+
+private:
+    friend struct RaycasterSlot;
+    size_t m_registrySlot = 0; // in the world's raycaster list, while enabled
 };
 
 } // namespace engine

@@ -79,9 +79,11 @@ protected:
     void OnDisable() override;
 
 private:
+    friend struct CanvasSlot;
     RectTransform* OwnRect() const;
     const Canvas* ParentCanvas() const;
 
+    size_t m_canvasSlot = 0;     // in the canvas system's list, while enabled
     float m_scaleFactor = 1.0f;  // set by scripts
     float m_appliedScale = 1.0f; // in effect (from the scaler when there is one)
 };

@@ -21,18 +21,22 @@ CanvasSystem& CanvasSystem::Current() {
     return World::Current().Service<CanvasSystem>();
 }
 
+size_t& CanvasSlot::Of(Canvas* canvas) {
+    return canvas->m_canvasSlot;
+}
+
 void CanvasSystem::Add(Canvas* canvas) {
-    if (std::find(m_canvases.begin(), m_canvases.end(), canvas) == m_canvases.end())
-        m_canvases.push_back(canvas);
+    if (!m_canvases.Contains(canvas))
+        m_canvases.PushBack(canvas);
 }
 
 void CanvasSystem::Remove(Canvas* canvas) {
-    std::erase(m_canvases, canvas);
+    m_canvases.Remove(canvas);
 }
 
 std::vector<Canvas*> CanvasSystem::OverlayCanvases() const {
     std::vector<Canvas*> out;
-    for (Canvas* c : m_canvases)
+    for (Canvas* c : m_canvases.Items())
         if (c->IsActiveAndEnabled() && c->IsBatchRoot() &&
             c->EffectiveRenderMode() == RenderMode::ScreenSpaceOverlay)
             out.push_back(c);

@@ -3,6 +3,7 @@
 // A world service; main thread.
 #pragma once
 
+#include "engine/core/SlotList.h"
 #include "engine/core/World.h"
 
 #include <vector>
@@ -10,6 +11,10 @@
 namespace engine {
 
 class Canvas;
+
+struct CanvasSlot {
+    static size_t& Of(Canvas* canvas);
+};
 
 class CanvasSystem : public WorldService {
 public:
@@ -21,7 +26,7 @@ public:
     void Add(Canvas* canvas);
     void Remove(Canvas* canvas);
     // Enabled canvases, in the order they were enabled.
-    const std::vector<Canvas*>& Canvases() const { return m_canvases; }
+    const std::vector<Canvas*>& Canvases() const { return m_canvases.Items(); }
     // The overlay batch canvases in drawing order.
     std::vector<Canvas*> OverlayCanvases() const;
     // Position of the canvas in OverlayCanvases(), or -1.
@@ -32,7 +37,7 @@ private:
 
     World& m_world;
     int m_overlayId = -1;
-    std::vector<Canvas*> m_canvases;
+    SlotList<Canvas, CanvasSlot> m_canvases; // adding and removing cost O(1)
 };
 
 } // namespace engine

@@ -43,14 +43,15 @@ protected:
 };
 
 TEST_F(GlobalManagersTest, ASecondGlobalManagerRemovesItsObjectAndSettingsApplyOnce) {
-    GlobalManager* first = MakeGlobalManager(30, true);
+    Input::SetMultiTouchEnabled(true); // the manager's setting replaces it
+    GlobalManager* first = MakeGlobalManager(30, false);
     const int roots = World::Current().Scenes().GetActiveScene()->RootCount();
-    EXPECT_EQ(MakeGlobalManager(45, false), nullptr) << "the second instance destroys its own object";
+    EXPECT_EQ(MakeGlobalManager(45, true), nullptr) << "the second instance destroys its own object";
     EXPECT_EQ(World::Current().Scenes().GetActiveScene()->RootCount(), roots) << "and its object is gone";
     EXPECT_EQ(GlobalManager::Instance(), first);
     EXPECT_EQ(first->gameObject().Name(), "[GlobalManager]");
     EXPECT_EQ(World::Current().TargetFrameRate(), 30);
-    EXPECT_TRUE(Input::MultiTouchEnabled());
+    EXPECT_FALSE(Input::MultiTouchEnabled()) << "the first manager's setting, not the second's";
     Input::SetMultiTouchEnabled(false);
 }
 

@@ -14,12 +14,17 @@
 #include "engine/ui/Slider.h"
 #include "launch/LaunchTypes.h"
 #include "launch/MainAppLaunchController.h"
+#include "platform/PluginManager.h"
+#include "scripting/LuaManager.h"
+#include "scripting/ScriptingTypes.h"
 #include "storage/SQLite.h"
 #include "storage/StorageTypes.h"
 #include "tests/launch/StoreOnce.h"
 #include "tests/update/UpdateFlowTest.h"
 #include "update/AppConst.h"
 
+#include <algorithm>
+#include <filesystem>
 #include <gtest/gtest.h>
 
 using namespace engine;
@@ -74,9 +79,9 @@ protected:
 
     // The launch screen with its bar, bar group and inactive script host object; the extraction ends
     // `unzipSeconds` (and a half) after the stored launch start, with a budget of `timeOut` seconds.
-    void Launch(int unzipSeconds, int timeOut) {
+    void Launch(int unzipSeconds, int timeOut, const std::string& moreConfig = "") {
         ASSERT_TRUE(AppConst::SetConfig(R"({"wrapVersion":5,"resVersion":3,"timeOut":)" +
-                                        std::to_string(timeOut) + "}"));
+                                        std::to_string(timeOut) + moreConfig + "}"));
         SQLite::Instance().SetValue("mainapp", "home_loading_start_time",
                                     kNow - unzipSeconds * int64_t{1000} - 500);
         GameObject* root = GameObject::Create("Launch");
@@ -156,7 +161,7 @@ TEST_P(SpentBudgetTest, StartsTheScriptHostRightAfterTheExtraction) {
     EXPECT_EQ(bridge->readyCalls, 0);
     EXPECT_TRUE(cdn.Log().empty());
     EXPECT_FALSE(log.Contains("^^^Start Timer 30s"));
-    EXPECT_TRUE(log.Contains("Copy Sub Finish"));
+    EXPECT_EQ(log.Count(LogType::Warning, "Copy Sub Finish"), 1);
     EXPECT_TRUE(log.Contains("^^^Stop Timer"));
     EXPECT_FLOAT_EQ(barGroup->alpha, 1.0f) << "the bar faded in";
 }
@@ -218,6 +223,7 @@ TEST_F(LaunchControllerTest, NothingNewReportsNoUpdateNeeded) {
     AnswerNetwork();
     AnswerNetwork(); // a second answer does nothing
     ASSERT_TRUE(RunToHandOver());
+    EXPECT_EQ(log.Count(LogType::Log, "Network is OK"), 1);
     EXPECT_EQ(RequestCount("android/test/5/mainapp.txt"), 1u);
     EXPECT_EQ(controller->need_update, "no");
     EXPECT_EQ(Finish(), (StringMap{{"unzip", "success"},
@@ -253,12 +259,15 @@ TEST_F(LaunchControllerTest, TheTimerFiringWhileTheListLoadsReportsTheListAsTime
     Install("mainapp", kV5);
     Publish("mainapp", 5, kV5b);
     shellcdn::Rule slow = RuleFor("android/test/5/mainapp.txt");
-    slow.delayMs = 1500;
+    slow.delayMs = 5000; // far beyond the 1-second budget, however slowly the frames run
     cdn.AddRule(slow);
     Launch(0, 1);
     RunToNetworkCheck();
     AnswerNetwork();
     ASSERT_TRUE(RunUntil([this] { return !Requested("android/test/5/mainapp.txt").empty(); }));
+    ASSERT_TRUE(RunUntil([this] { return log.Contains("^^^timer up"); }));
+    EXPECT_FALSE(updater->OnComplete || updater->OnNoUpdate || updater->OnFail || updater->OnProgress)
+        << "a report of the update arriving now cannot start the script host another way";
     ASSERT_TRUE(RunToHandOver());
     EXPECT_TRUE(log.Contains("^^^timer up"));
     EXPECT_TRUE(log.Contains("^^^DelayShow1-5:"));
@@ -308,6 +317,57 @@ TEST_F(LaunchControllerTest, WithoutANetworkAnswerTheTimerEndsTheWaitAndALateAns
                                    {"mainapptxt", "timeout"}}));
 }
 
+TEST_F(LaunchControllerTest, TheBarFadesInAndFollowsTheExtractionUpTo04) {
+    // One built-in sub-app: its three package steps report progress.
+    WriteFile(std::filesystem::path(AppFolders::StreamingAssetsPath()) / "game1.txt", "list\n");
+    const double start = clock->Now();
+    Launch(0, 0, R"(,"androidLocalPro":"game1")");
+    Frame();
+    EXPECT_FLOAT_EQ(barGroup->alpha, 0.0f);
+    ASSERT_TRUE(RunUntil([&] { return clock->Now() - start >= 0.3; }));
+    EXPECT_LT(barGroup->alpha, 1.0f) << "the fade takes 0.25 s after the 0.1-second wait";
+    ASSERT_TRUE(RunUntil([&] { return clock->Now() - start >= 0.45; }));
+    EXPECT_FLOAT_EQ(barGroup->alpha, 1.0f);
+    float highest = 0;
+    ASSERT_TRUE(RunUntil([&] {
+        highest = std::max(highest, slider->Value());
+        return luaHost->ActiveSelf();
+    }));
+    EXPECT_TRUE(log.Contains("Copy Sub Finish"));
+    EXPECT_FLOAT_EQ(highest, 0.4f);
+    EXPECT_FLOAT_EQ(slider->Value(), 0.4f);
+}
+
+TEST_F(LaunchControllerTest, TheHandOverClosesAScriptHostLeftRunning) {
+    RegisterScriptingTypes();
+    GameObject::Create("[LuaManager]")->AddComponent<LuaManager>(); // no scripts: its start fails
+    Frame();
+    ASSERT_NE(LuaManager::InstanceOrNull(), nullptr);
+    Launch(0, 0);
+    ASSERT_TRUE(RunToHandOver());
+    EXPECT_EQ(LuaManager::InstanceOrNull(), nullptr);
+    EXPECT_EQ(GameObject::Find("[LuaManager]"), nullptr);
+}
+
+TEST_F(LaunchControllerTest, TheTimerRunsForWhatIsLeftOfTheBudget) {
+    Launch(2, 3);
+    RunToNetworkCheck();
+    const double extracted = clock->Now();
+    ASSERT_TRUE(RunUntil([this] { return log.Contains("^^^timer up"); }));
+    EXPECT_NEAR(clock->Now() - extracted, 1.0, 0.1) << "3 s of budget, 2 s spent on the extraction";
+}
+
+TEST_F(LaunchControllerTest, ABudgetSpentExactlyStillReportsTheTimeAndAMissingMarkAsFailed) {
+    SQLite::Instance().Delete("mainapp", "mainapptxt");
+    Launch(2, 2);
+    ASSERT_TRUE(RunToHandOver());
+    EXPECT_EQ(Finish(), (StringMap{{"unzip", "success"},
+                                   {"time_spent", "2"},
+                                   {"api_network_status", "available"},
+                                   {"mainapptxt", "failed"}}));
+    EXPECT_TRUE(log.Contains("^^^Spend Timer:2"));
+}
+
 struct ArtworkCase {
     const char* name;
     SystemLanguage language;
@@ -329,6 +389,7 @@ TEST_P(BarArtworkTest, FollowsTheLanguageAndTheScreenShape) {
     EXPECT_TRUE(log.Contains(std::string("ZRB>>>TestGetLocalization: Language = ") +
                              SystemLanguageName(GetParam().language)));
     EXPECT_TRUE(barGroup->gameObject().ActiveSelf());
+    EXPECT_TRUE(PluginManager::Instance()->supportLocalization);
 }
 
 INSTANTIATE_TEST_SUITE_P(

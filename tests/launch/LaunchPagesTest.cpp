@@ -6,8 +6,10 @@
 // child switched on.
 #include "assets/AssetBundleManager.h"
 #include "assets/AudioManager.h"
+#include "assets/ResManager.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
 #include "engine/io/WallClock.h"
 #include "engine/net/WebRequestSystem.h"
@@ -20,6 +22,7 @@
 #include "launch/MainAppLoadingPage.h"
 #include "platform/PlatformTypes.h"
 #include "scripting/LuaManager.h"
+#include "scripting/Messenger.h"
 #include "scripting/ScriptingTypes.h"
 #include "storage/StorageTypes.h"
 #include "tests/engine/bundle/AssetFiles.h"
@@ -131,6 +134,7 @@ TEST_F(LaunchPagesTest, TearsDownTheMiniGameAndShowsTheLoadingCanvas) {
 
     ASSERT_TRUE(FramesUntil([] { return GameObject::Find("[MainAppLoading]") != nullptr; }));
     GameObject* canvas = GameObject::Find("[MainAppLoading]");
+    EXPECT_EQ(canvas->GetScene(), world->Scenes().PersistentScene()) << "kept across scene loads";
     Image* block = canvas->transform().Find("Block")->gameObject().GetComponent<Image>();
     GameObject& script = canvas->transform().Find("Script")->gameObject();
     EXPECT_TRUE(block->gameObject().ActiveSelf());
@@ -141,6 +145,38 @@ TEST_F(LaunchPagesTest, TearsDownTheMiniGameAndShowsTheLoadingCanvas) {
     EXPECT_FLOAT_EQ(block->GetColor().a, 0.0f);
     EXPECT_FALSE(block->RaycastTarget());
     EXPECT_TRUE(script.ActiveSelf());
+}
+
+TEST_F(LaunchPagesTest, TheTeardownKeepsCachedResourcesAndDropsEveryListener) {
+    bundletest::Put(temp.Path() / "app/StreamingAssets/n/kept", std::string("kept"));
+    bundletest::Put(temp.Path() / "app/StreamingAssets/n/gone", std::string("gone"));
+    ResManager* resources = ResManager::Instance();
+    int answered = 0;
+    for (ResAsset* asset : {NewResAsset("n/kept", AssetType::Text, AssetPath::StreamingAssets, true),
+                            NewResAsset("n/gone", AssetType::Text, AssetPath::StreamingAssets)})
+        resources->LoadAsset(*asset, [&](ResAsset*) { ++answered; });
+    ASSERT_TRUE(FramesUntil([&] { return answered == 2; }));
+    int willShow = 0;
+    GlobalManager::Instance()->onInterstitialWillShow.Add([&] { ++willShow; });
+    Messenger::AddListener("game.over", [] {});
+
+    GameObject::Create("page")->AddComponent<MainAppLoadingPage>();
+    Frame();
+    EXPECT_NE(resources->GetAsset("n/kept", AssetPath::StreamingAssets), nullptr) << "its cache stays";
+    EXPECT_EQ(resources->GetAsset("n/gone", AssetPath::StreamingAssets), nullptr);
+    EXPECT_TRUE(GlobalManager::Instance()->onInterstitialWillShow.Empty());
+    EXPECT_EQ(Messenger::ListenerCount("game.over"), 0u);
+}
+
+TEST_F(LaunchPagesTest, EnteringTheGameClosesAnEarlierScriptHost) {
+    bundletest::Put(temp.Path() / "app/StreamingAssets/mainapp.txt", std::string());
+    GameObject::Create("[LuaManager]")->AddComponent<LuaManager>(); // no scripts: its start fails
+    Frame();
+    ASSERT_NE(LuaManager::InstanceOrNull(), nullptr);
+    GameObject::Create("first")->AddComponent<MainAppLaunchPageManager>();
+    ASSERT_TRUE(FramesUntil([] { return GameObject::Find("Launch") || GameObject::Find("Launch(Clone)"); }));
+    EXPECT_EQ(LuaManager::InstanceOrNull(), nullptr);
+    EXPECT_EQ(GameObject::Find("[LuaManager]"), nullptr);
 }
 
 TEST_F(LaunchPagesTest, TheLaunchPageManagerExtractsTheMainAppAndShowsTheLaunchScreen) {

@@ -91,6 +91,9 @@ TEST_F(LogoAnimTest, ALandscapeScreenShrinksLogoAndPotAndAPortraitOneDoesNot) {
 TEST_F(LogoAnimTest, IntroThenOneLetterASecondInTurnAndACharacterLoopOfThreeSeconds) {
     LogoAnim* anim = MakeLogo(5);
     anim->Play();
+    RunUntil(1.5);
+    EXPECT_NEAR(parts[1]->LocalPosition().x, 22.0f, 2.5f) << "halfway in x: linear";
+    EXPECT_NEAR(parts[1]->LocalPosition().y, -19.0f, 3.0f) << "a quarter of the way in y: quadratic ease-in";
     RunUntil(2.0);
     EXPECT_NEAR(parts[1]->LocalPosition().x, 44.0f, 1e-3f) << "the pot has moved after 1 s wait and 1 s";
     EXPECT_NEAR(parts[1]->LocalPosition().y, -83.0f, 1e-3f);
@@ -99,6 +102,11 @@ TEST_F(LogoAnimTest, IntroThenOneLetterASecondInTurnAndACharacterLoopOfThreeSeco
     EXPECT_FLOAT_EQ(potImage->GetColor().a, 1.0f);
     EXPECT_TRUE(pulses.empty()) << "no letter pulses during the intro";
 
+    // The pot's bounce of the first loop: up for 0.5 s and back by 6 s.
+    RunUntil(5.55);
+    EXPECT_GT(parts[1]->LocalScale().x, 1.1f);
+    RunUntil(6.1);
+    EXPECT_NEAR(parts[1]->LocalScale().x, 1.0f, 0.02f);
     RunUntil(11.2);
     ASSERT_GE(pulses.size(), 6u);
     for (size_t k = 0; k < 6; ++k) {
@@ -117,6 +125,18 @@ TEST_F(LogoAnimTest, IntroThenOneLetterASecondInTurnAndACharacterLoopOfThreeSeco
     const size_t seen = pulses.size();
     RunUntil(18.0);
     EXPECT_EQ(pulses.size(), seen) << "Stop kills every sequence";
+}
+
+TEST_F(LogoAnimTest, StopDuringTheIntroLeavesThePartsWhereTheyAre) {
+    LogoAnim* anim = MakeLogo(3);
+    anim->Play();
+    RunUntil(1.5);
+    const float x = parts[1]->LocalPosition().x;
+    anim->Stop();
+    RunUntil(8.0);
+    EXPECT_FLOAT_EQ(parts[1]->LocalPosition().x, x) << "killed, not completed";
+    EXPECT_FLOAT_EQ(potImage->GetColor().a, 0.0f);
+    EXPECT_TRUE(pulses.empty()) << "the loops never start";
 }
 
 } // namespace

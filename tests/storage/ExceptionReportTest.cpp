@@ -78,10 +78,13 @@ TEST_F(ReportTest, TheAnalyticsTraceIsCutAt99Characters) {
     // The fake records calls by name only; read the map through a bridge of our own for this case.
     struct MapSpy : shelltest::FakeSdk {
         std::vector<shell::StringMap>* maps;
+        std::vector<std::string> nativeTraces;
         shell::NativeResult Call(const shell::NativeTarget& t, const std::string& m, shell::NativeType r,
                                  const std::vector<shell::NativeArg>& args) override {
             if (m == "sendEventByMap")
                 maps->push_back(std::get<shell::StringMap>(args[1]));
+            if (m == "recordShellException" && args.size() == 3)
+                nativeTraces.push_back(std::get<std::string>(args[2]));
             return FakeSdk::Call(t, m, r, args);
         }
     };
@@ -94,6 +97,8 @@ TEST_F(ReportTest, TheAnalyticsTraceIsCutAt99Characters) {
     EXPECT_EQ(sent[0].at("stackTrace"), trace40);
     EXPECT_EQ(sent[1].at("stackTrace"), std::string(99, 'b'));
     EXPECT_EQ(sent[1].size(), 1u);
+    EXPECT_EQ(spy->nativeTraces, (std::vector<std::string>{trace40, trace500}))
+        << "the crash reporter gets it all";
 }
 
 TEST_F(ReportTest, TestModeShowsAToastInstead) {
@@ -123,6 +128,16 @@ TEST_F(ReportTest, TheSameExceptionReportedAgainIsForwardedAgain) {
     engine::Log::Exception("Overflow: again", "  at Tick");
     engine::Log::Exception("Overflow: again", "  at Tick");
     EXPECT_EQ(sdk->Count("recordShellException(Overflow)"), 4);
+}
+
+TEST_F(ReportTest, AnExceptionLoggedAndNotifiedCountsOnceAndEveryLaterNotificationAgain) {
+    Report* report = StartReport();
+    engine::Log::Exception("Overflow: once", "  at Tick"); // logged, then its unhandled notification
+    EXPECT_EQ(sdk->Count("recordShellException(Overflow)"), 1);
+    report->HandleException("Overflow: once", "  at Tick"); // raised again, not logged
+    EXPECT_EQ(sdk->Count("recordShellException(Overflow)"), 2);
+    report->HandleException("Overflow: once", "  at Tick");
+    EXPECT_EQ(sdk->Count("recordShellException(Overflow)"), 3);
 }
 
 } // namespace

@@ -159,6 +159,8 @@ TEST_F(SQLiteTest, TextThatIsNotTheTypeIsAFormatError) {
     EXPECT_THROW(store.GetValue("t", "k", 0.0), StoreFormatError);
     EXPECT_THROW(store.GetValue("t", "k", 0.0f), StoreFormatError);
     EXPECT_THROW(store.GetValue("t", "k", int64_t{0}), StoreFormatError);
+    store.SetValue("t", "k", "1e39"); // a double, but out of a single's range
+    EXPECT_THROW(store.GetValue("t", "k", 0.0f), StoreFormatError);
     store.SetValue("t", "k", "99999999999");
     EXPECT_EQ(store.GetValue("t", "k", int64_t{0}), 99999999999);
     store.SetValue("t", "k", "+42");
@@ -268,10 +270,12 @@ TEST_F(SQLiteTest, TheInstanceOpensDataDbAndScriptsPickTheOverloadByTheThirdArgu
         db:SetValue("s", "text", "abc")
         db:SetValue("s", "flag", true)
         db:SetValue("s", "num", 5)
+        db:SetValue("s", "third", 1 / 3)
         db:SetValue("s", "big", Int64("9007199254740993"))
     )");
     SQLite& db = SQLite::Instance();
     EXPECT_EQ(db.GetValue("s", "num", ""), "5");
+    EXPECT_EQ(db.GetValue("s", "third", ""), "0.3333333333333333") << "a Lua number is stored as a double";
     EXPECT_EQ(db.GetValue("s", "flag", ""), "1");
     EXPECT_EQ(lua.Eval("SQLiteExtension.SQLite.Instance:GetValue('s', 'num', 0.5)"), "5");
     EXPECT_EQ(lua.Eval("SQLiteExtension.SQLite.Instance:GetValue('s', 'flag', false)"), "true");

@@ -122,6 +122,24 @@ TEST_F(CustomDownloaderTest, ProgressUsesTheCallersSizeUntilTheServerGivesOne) {
     }
 }
 
+TEST_F(CustomDownloaderTest, ASlowTransferThatKeepsMovingIsNoStall) {
+    // Longer in all than the stall limit, but never a second without bytes.
+    const std::string body = RandomBytes(250000, 5);
+    cdn.WriteFile("steady.bin", body);
+    shellcdn::Rule steady = RuleFor("steady.bin");
+    steady.bytesPerSecond = 100000;
+    cdn.AddRule(steady);
+    shell::StallGuard::SetStallSeconds(1.0);
+    SingleStreamingWebRequest streaming(cdn.Url("steady.bin"), Local("steady.bin"), 0);
+    SimpleDownload whole(cdn.Url("steady.bin"));
+    ASSERT_TRUE(RunUntil([&] { return !streaming.KeepWaiting() && !whole.KeepWaiting(); }));
+    streaming.Dispose();
+    EXPECT_FALSE(streaming.IsError());
+    EXPECT_EQ(ReadFile(Local("steady.bin")), body);
+    EXPECT_FALSE(whole.isError());
+    EXPECT_EQ(whole.Data().size(), body.size());
+}
+
 TEST_F(CustomDownloaderTest, DisposingInMidTransferClosesTheFileAndKeepsItsBytes) {
     const std::string body = RandomBytes(600000, 4);
     cdn.WriteFile("big.bin", body);
@@ -155,13 +173,23 @@ TEST_F(CustomDownloaderTest, SimpleDownloadKeepsTheBodyOnlyFromA200) {
         r.status = 404;
         return r;
     }());
+    cdn.AddRule([] {
+        shellcdn::Rule r = RuleFor("part.txt");
+        r.status = 206;
+        return r;
+    }());
+    cdn.WriteFile("part.txt", "a part only");
     SimpleDownload ok(cdn.Url("small.txt"));
     SimpleDownload gone(cdn.Url("gone.txt"));
+    SimpleDownload partial(cdn.Url("part.txt"));
     SimpleDownload refused("http://127.0.0.1:1/none");
-    ASSERT_TRUE(RunUntil([&] { return !ok.KeepWaiting() && !gone.KeepWaiting() && !refused.KeepWaiting(); }));
+    ASSERT_TRUE(RunUntil([&] {
+        return !ok.KeepWaiting() && !gone.KeepWaiting() && !partial.KeepWaiting() && !refused.KeepWaiting();
+    }));
     EXPECT_FALSE(ok.isError());
     EXPECT_EQ(std::string(ok.Data().begin(), ok.Data().end()), "hello|world");
     EXPECT_TRUE(gone.isError());
+    EXPECT_TRUE(partial.isError()) << "206 is no whole body";
     EXPECT_TRUE(refused.isError());
     ok.Dispose();
     EXPECT_TRUE(ok.Data().empty());

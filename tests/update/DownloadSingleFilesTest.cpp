@@ -91,6 +91,39 @@ TEST_F(DownloadSingleFilesTest, AFailedJobReportsOnceAndTheGroupStillEnds) {
     EXPECT_EQ(queue->RunningCount(), 1u) << "the failed item keeps its slot";
 }
 
+TEST_F(DownloadSingleFilesTest, TwoFailuresInAGroupReportOnce) {
+    auto group = Group(3);
+    for (const char* name : {"f0.bin", "f2.bin"}) {
+        shellcdn::Rule missing = RuleFor(name);
+        missing.status = 404;
+        cdn.AddRule(missing);
+    }
+    int failed = 0;
+    DownloadSingleFiles::Instance()->LoadGroup(group, nullptr, [&](const auto&) { ++failed; });
+    ASSERT_TRUE(RunUntil([&] {
+        return log.Count(engine::LogType::Log, "DownloadSingleFiles>> error:") == 2 &&
+               log.Contains("DownloadSingleFiles>> success:" + group[1]->localFile);
+    }));
+    EXPECT_EQ(failed, 1);
+}
+
+TEST_F(DownloadSingleFilesTest, JobsStartInTheOrderTheyWereQueued) {
+    auto group = Group(4);
+    DownloadSingleFiles* queue = DownloadSingleFiles::Instance();
+    queue->maxLoadingCount = 1;
+    int loaded = 0;
+    queue->LoadGroup(group, [&](const auto&) { ++loaded; });
+    ASSERT_TRUE(RunUntil([&] { return loaded == 1; }));
+    std::vector<std::string> started;
+    for (const auto& line : log.Lines())
+        if (line.message.starts_with("DownloadSingleFiles>> start load:"))
+            started.push_back(line.message.substr(line.message.find(':') + 1));
+    std::vector<std::string> queued;
+    for (const auto& asset : group)
+        queued.push_back(asset->localFile);
+    EXPECT_EQ(started, queued);
+}
+
 TEST_F(DownloadSingleFilesTest, AnExistingFileIsLeftAsItIs) {
     auto group = Group(1);
     WriteFile(group[0]->localFile, "already here");

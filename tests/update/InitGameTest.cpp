@@ -3,6 +3,7 @@
 // built-in sub-apps' progress and "MiniVersion", and a package without its list.
 #include "engine/io/Folders.h"
 #include "engine/io/PlayerPrefs.h"
+#include "engine/routine/RoutineScheduler.h"
 #include "tests/update/TestZip.h"
 #include "tests/update/UpdateFlowTest.h"
 #include "update/AppConst.h"
@@ -59,6 +60,38 @@ TEST_F(InitGameTest, TheMainAppIsExtractedOncePerResourceVersion) {
     updater->InitGame();
     ASSERT_TRUE(RunToOutcome());
     EXPECT_EQ(ReadFile(DataFolder() / "mainapp/ui.shell3d"), "ui built-in");
+}
+
+TEST_F(InitGameTest, PackagesAreExtractedScriptsBundlesRawSoTheLaterOneWins) {
+    BuiltIn("mainapp", "built-in");
+    for (const char* package : {"lua.zip", "mainapp.zip", "mainappraw.zip"})
+        ASSERT_TRUE(WriteZip((Streaming() / package).string(), {{"same.txt", package}}));
+    updater->InitGame();
+    ASSERT_TRUE(RunToOutcome());
+    EXPECT_EQ(ReadFile(DataFolder() / "same.txt"), "mainappraw.zip");
+    fs::remove(Streaming() / "mainappraw.zip");
+    fs::remove(DataFolder() / "mainapp.txt");
+    outcomes.clear();
+    updater->InitGame();
+    ASSERT_TRUE(RunToOutcome());
+    EXPECT_EQ(ReadFile(DataFolder() / "same.txt"), "mainapp.zip");
+}
+
+TEST_F(InitGameTest, AnEmptySourceLeavesTheCopysTargetAsItWas) {
+    fs::create_directories(Streaming());
+    WriteFile(Streaming() / "empty.zip", "");
+    WriteFile(DataFolder() / "empty.zip", "kept");
+    bool done = false;
+    engine::StartRoutine(
+        *updater,
+        [](shell::AppUpdateAndDownloader* updater, std::string from, std::string to,
+           bool* done) -> engine::Routine {
+            engine::Routine copy = updater->CopyFile(from, to);
+            co_await std::move(copy);
+            *done = true;
+        }(updater, (Streaming() / "empty.zip").string(), (DataFolder() / "empty.zip").string(), &done));
+    ASSERT_TRUE(RunUntil([&] { return done; }));
+    EXPECT_EQ(ReadFile(DataFolder() / "empty.zip"), "kept") << "an Android read of no bytes copies nothing";
 }
 
 TEST_F(InitGameTest, APackageWithoutItsListExtractsNothing) {

@@ -145,6 +145,19 @@ TEST_F(InstallTest, DeleteLowerCasesTheNameAndInstalledNeedsBoth) {
     EXPECT_TRUE(fs::exists(DataFolder())) << "a name that leaves the data folder deletes nothing";
 }
 
+TEST_F(InstallTest, DownloadTimeCountsTheSecondsOfASlowInstall) {
+    Publish("game1", 4, {{"game1/big.bin", RandomBytes(300000, 6)}});
+    shellcdn::Rule slow = RuleFor("android/test/4/game1.zip");
+    slow.bytesPerSecond = 200000; // about 1.5 s
+    cdn.AddRule(slow);
+    updater->DownloadSonApp("game1", 4);
+    ASSERT_TRUE(RunToOutcome());
+    ASSERT_EQ(device->EventNames(), (std::vector<std::string>{"download_start", "download_completed"}));
+    const int seconds = std::stoi(device->events[1].data.at("download_time"));
+    EXPECT_GE(seconds, 1);
+    EXPECT_LE(seconds, 60);
+}
+
 TEST_F(InstallTest, DownloadTimeIsSecondsWithinOneHour) {
     EXPECT_EQ(shell::AppUpdateAndDownloader::DownloadTime({10, 0}, {15, 0}), 300) << "65 minutes";
     EXPECT_EQ(shell::AppUpdateAndDownloader::DownloadTime({59, 30}, {0, 10}), 40);

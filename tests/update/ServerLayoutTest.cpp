@@ -85,6 +85,7 @@ TEST(FileListCheck, RefusesWhatIsNoFileList) {
         {"<html>", false},
         {"a/b.png|" + std::string(32, 'A') + "\n", false},
         {"a/b.png|" + md5.substr(1) + "\n", false},
+        {"a/b.png|" + md5 + "0\n", false},
         {"../x|" + md5 + "\n", false},
         {"/etc/x|" + md5 + "\n", false},
         {"a\\..\\x|" + md5 + "\n", false},

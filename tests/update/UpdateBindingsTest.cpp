@@ -43,9 +43,14 @@ TEST_F(UpdateBindingsTest, BackgroundVersionsAreReadAsText) {
     EXPECT_EQ(lua.Eval("AppBackgroundDownload.Instance:getNowDownloadingApp()"), "game2");
     ASSERT_TRUE(RunUntil([&] { return lua.Eval("done") == "game2"; }));
     EXPECT_TRUE(log.Contains("CheckURL:" + cdn.Url("android/test/7/game2.txt")));
-    lua.Run(R"(AppUpdateAndDownloader.Instance:BGDDownloadSonApp({"game3"}, {"x"}, 2, "", ""))");
-    EXPECT_EQ(lua.Eval("AppBackgroundDownload.Instance:getNowDownloadingApp()"), "");
-    EXPECT_TRUE(log.Contains("not a version"));
+    for (const char* version : {"x", "3x"}) {
+        SCOPED_TRACE(version);
+        log.Clear();
+        lua.Run(std::string(R"(AppUpdateAndDownloader.Instance:BGDDownloadSonApp({"game3"}, {")") + version +
+                R"("}, 2, "", ""))");
+        EXPECT_EQ(lua.Eval("AppBackgroundDownload.Instance:getNowDownloadingApp()"), "");
+        EXPECT_TRUE(log.Contains("not a version"));
+    }
 }
 
 TEST_F(UpdateBindingsTest, ScriptsBuildTheRecordsAndQueueWithThem) {

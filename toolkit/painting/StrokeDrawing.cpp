@@ -50,9 +50,8 @@ void Stamp(const StrokePen& pen, Vector3 centre, Vector2 size, const Rect& canva
     engine::Graphics::DrawTexture(rect, pen.brush, pen.material);
 }
 
-void Vertex(Vector3 v, Color color) {
-    GL::TexCoord2(0.5f, 0.5f);
-    GL::Color(color);
+// A strip vertex in the plane z = 0, with the texture coordinate and colour set before the strip.
+void Vertex(Vector3 v) {
     GL::Vertex3(v.x, v.y, 0);
 }
 
@@ -137,15 +136,18 @@ void DrawVectorSegment(StrokeState& state, const StrokePen& pen, Color penColor,
         return;
     pen.material->SetPass(0);
     GL::Begin(GL::TRIANGLE_STRIP);
+    // Every vertex of the strip has the brush centre and the pen colour.
+    GL::TexCoord2(0.5f, 0.5f);
+    GL::Color(penColor);
     for (float a = -0.2f; a < 6.28318f; a += 0.2f) {
         Vector3 e0(r * std::sin(a), r * std::cos(a), 0),
             e1(r * std::sin(a + 0.2f), r * std::cos(a + 0.2f), 0);
-        Vertex(p, penColor);
-        Vertex(p + e0, penColor);
-        Vertex(p + e1, penColor);
-        Vertex(c, penColor);
-        Vertex(c + e0, penColor);
-        Vertex(c + e1, penColor);
+        Vertex(p);
+        Vertex(p + e0);
+        Vertex(p + e1);
+        Vertex(c);
+        Vertex(c + e0);
+        Vertex(c + e1);
     }
     GL::End();
     Vector3 n = (c - p).Normalized();

@@ -43,6 +43,17 @@ SHELL_DEFINE_TYPE(Recorder) {
     type.Field("tag", &Recorder::tag);
 }
 
+// Makes another object while it is being constructed, so that it is registered after a component
+// of a later id.
+class Spawner : public Behaviour {
+    SHELL_OBJECT(Spawner, Behaviour)
+public:
+    Spawner() : spawned(GameObject::Create("spawned")) {}
+    GameObject* spawned;
+};
+
+SHELL_DEFINE_TYPE(Spawner) {}
+
 class LifecycleTest : public shelltest::EngineTest {
 protected:
     LifecycleTest() { g_events = &events; }
@@ -145,6 +156,30 @@ TEST_F(LifecycleTest, DestroyIsDeferredToEndOfFrameAndHandlesReadNull) {
     EXPECT_NE(hr.InstanceId(), 0) << "a dead handle still knows which object it was made for";
     EXPECT_THROW(hr->tag, MissingReferenceError);
     EXPECT_EQ(events, (std::vector<std::string>{"c.OnDisable", "c.OnDestroy"}));
+}
+
+TEST_F(LifecycleTest, FindObjectFindsLiveObjectsAndComponentsById) {
+    GameObject* go = GameObject::Create("a");
+    auto* r = go->AddComponent<Recorder>();
+    EXPECT_EQ(world->FindObject(go->GetInstanceID()), go);
+    EXPECT_EQ(world->FindObject(r->GetInstanceID()), r);
+    EXPECT_EQ(world->FindObject(go->transform().GetInstanceID()), &go->transform());
+    const int recorderId = r->GetInstanceID();
+    world->DestroyImmediate(r);
+    EXPECT_EQ(world->FindObject(recorderId), nullptr);
+    auto* spawner = go->AddComponent<Spawner>();
+    const int spawnerId = spawner->GetInstanceID();
+    EXPECT_EQ(world->FindObject(spawnerId), spawner) << "registered after a component of a later id";
+    EXPECT_EQ(world->FindObject(spawner->spawned->transform().GetInstanceID()),
+              &spawner->spawned->transform());
+    Frame(); // closes the destroyed component's slot
+    EXPECT_EQ(world->FindObject(spawnerId), spawner);
+    EXPECT_EQ(world->FindObject(recorderId), nullptr);
+    const int objectId = go->GetInstanceID();
+    world->DestroyImmediate(go);
+    EXPECT_EQ(world->FindObject(objectId), nullptr);
+    EXPECT_EQ(world->FindObject(spawnerId), nullptr);
+    EXPECT_EQ(world->FindObject(0), nullptr);
 }
 
 TEST_F(LifecycleTest, DestroyImmediateInsideCallbacks) {
