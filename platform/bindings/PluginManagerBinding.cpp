@@ -2,9 +2,7 @@
 // the script-facing operations (the three reward requests answer arguments that do not fit with
 // "invalid arguments to method: PluginManager.<name>"), the settings, every handler slot and every
 // event. Handler slots are assigned from scripts (assigning nil empties one); a C++ handler cannot be
-// read back. GetLocalization is open to scripts too (read only: the app's own texts in the user's
-// language, which scripts have no other way to choose); NotifyShellIsReady, RequestRewardBlock and the
-// callbacks stay native.
+// read back. NotifyShellIsReady, GetLocalization, RequestRewardBlock and the callbacks stay native.
 #include "engine/render/Texture2D.h"
 #include "engine/script/ClassBuilder.h"
 #include "engine/script/StringMapMarshal.h"
@@ -41,7 +39,6 @@ void AddOperations(engine::script::ClassBuilder<PM>& b) {
         .Property("newsblastIsShow", [](PM& p) { return p.newsblastIsShow(); })
         .Property("isShowRate", [](PM& p) { return p.isShowRate(); })
         .Method("SetLanguage", [](PM& p, std::string lang) { p.SetLanguage(lang); })
-        .Method("GetLocalization", [](PM& p, std::string key) { return p.GetLocalization(key); })
         .Method("RateUs", &PM::RateUs)
         .Method("HasRated", &PM::HasRated)
         .Method("StartToCheckMicrophone", &PM::StartToCheckMicrophone)

@@ -3,15 +3,11 @@
 // request whose arguments do not fit, and the façades' off-device answers.
 #include "platform/bindings/PlatformBindings.h"
 
-#include "engine/device/Device.h"
 #include "engine/script/Bindings.h"
 #include "engine/script/LuaState.h"
 #include "engine/script/bindings/CoreBindings.h"
 #include "platform/PluginManager.h"
 #include "tests/support/EngineTest.h"
-
-#include <filesystem>
-#include <fstream>
 
 namespace {
 
@@ -87,28 +83,11 @@ TEST_F(PlatformBindingsTest, RewardRequestsWithArgumentsThatDoNotFitRaiseTheScri
             << message;
     }
     Run("assert(PluginManager.Instance:ShowRewardAd({k = 'v'}, function() end) == false)");
-    for (const char* hidden : {"NotifyShellIsReady", "RequestRewardBlock", "OnNetworkIsReady"})
+    for (const char* hidden :
+         {"GetLocalization", "NotifyShellIsReady", "RequestRewardBlock", "OnNetworkIsReady"})
         EXPECT_NE(Error(std::string("return PluginManager.Instance.") + hidden).find("does not exist"),
                   std::string::npos)
             << hidden;
-}
-
-// Scripts show the app's texts in the user's language: the file follows the device language once
-// the launch allowed localization, and a missing key reads as empty text.
-TEST_F(PlatformBindingsTest, ScriptsReadTheLocalizationInTheDeviceLanguage) {
-    std::filesystem::create_directories(temp.Path() / "app/Resources");
-    std::ofstream(temp.Path() / "app/Resources/pluginmanager_en.txt") << "home_title=Let's play!\n";
-    std::ofstream(temp.Path() / "app/Resources/pluginmanager_zh.txt") << "home_title=一起玩吧！\n";
-    engine::Device::SetLanguage(engine::SystemLanguage::ChineseSimplified);
-    Run(R"(
-        local pm = PluginManager.Instance
-        assert(pm:GetLocalization('home_title') == "Let's play!") -- localization not allowed yet: English
-        pm.supportLocalization = true
-        pm:SetLanguage('ChineseSimplified')
-        assert(pm:GetLocalization('home_title') == '一起玩吧！')
-        assert(pm:GetLocalization('no_such_key') == '')
-    )");
-    EXPECT_NE(Error("PluginManager.Instance:GetLocalization()").find("invalid arguments"), std::string::npos);
 }
 
 TEST_F(PlatformBindingsTest, ScriptsCreateTheirOwnFacades) {

@@ -1,4 +1,4 @@
--- The home screen (scene "Home"): texts in the user's language, sparkles around the activity tiles,
+-- The home screen (scene "Home"): its texts, sparkles around the activity tiles,
 -- the play button that opens the next activity of the journey, the tiles that open each one, and
 -- the sub-app tile that installs "game1" from the resource server the first time (its bar filling
 -- with the progress) and shows it once installed. The journey (which activities were finished since
@@ -11,7 +11,18 @@ local TOAST_SECONDS = 3
 
 local function Store() return SQLiteExtension.SQLite.Instance end
 local function DoneKey(name) return "sample_done_" .. name end
-local function Text(key) return PluginManager.Instance:GetLocalization(key) end
+-- The home screen's texts (the localization files of the app serve the native alerts only).
+local TEXTS = {
+  home_title = "Let's play!",
+  home_paint = "Paint",
+  home_drag = "Drag",
+  home_game1 = "Little Garden",
+  toast_installing = "Getting Little Garden ready...",
+  toast_installed = "Little Garden is ready!",
+  toast_install_failed = "Little Garden could not be downloaded. Try again later.",
+  toast_well_done = "Well done!",
+}
+local function Text(key) return TEXTS[key] end
 
 local function Find(path) return Engine.GameObject.Find(path) end
 local function SetLabel(path, key)
