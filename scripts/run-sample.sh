@@ -9,13 +9,13 @@
 # (the simulator's call and event log of this run), player.log; data/ and cache/ stay between runs,
 # so a second run starts from the installed state. Extra arguments go to shellplay (`--window` shows
 # the run in a window, where the mouse paints too).
-# Environment: PRESET (default release), BUILD_DIR (default build/$PRESET), OUT, SECONDS_TO_RUN (45).
+# Environment: PRESET (default release), BUILD_DIR (default build/$PRESET), OUT, SECONDS_TO_RUN (50).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 PRESET=${PRESET:-release}
 BUILD=${BUILD_DIR:-build/$PRESET}
 OUT=${OUT:-$BUILD/sample-run}
-RUN_SECONDS=${SECONDS_TO_RUN:-45}
+RUN_SECONDS=${SECONDS_TO_RUN:-50}
 
 ./scripts/setup.sh
 cmake --preset "$PRESET" -B "$BUILD" >/dev/null

@@ -158,7 +158,7 @@ protected:
 
 TEST_F(SampleGamesTest, ThePaintingIsRevealedByItsTouchScript) {
     ASSERT_TRUE(PlayUntil("Paint", "paint.json", "PaintGame: started", 1));
-    Frames(150); // half the rows: the picture shows where the finger went, the cover elsewhere
+    Frames(150); // partway: the picture shows where the finger went, the cover elsewhere
     EXPECT_FALSE(log.Contains("PaintGame: done"));
     ExpectScreenMatches("sample_paint_half");
     ASSERT_TRUE(RunUntil("PaintGame: done", 10)) << "the picture was never finished";
