@@ -57,7 +57,8 @@ bool StreamWriter::Finish() {
 std::string StreamWriter::Md5() const {
     std::unique_lock lock(m_mutex);
     ++m_waitingCallers;
-    m_room.wait(lock, [&] { return m_pendingBytes == 0 || m_failed; });
+    // The hasher goes through every chunk, also after a failed write: wait until it has caught up.
+    m_room.wait(lock, [&] { return m_nextHash == m_queue.size(); });
     --m_waitingCallers;
     return m_md5.HexDigest();
 }

@@ -49,7 +49,7 @@ private:
     void Stop();
 
     std::FILE* m_file;
-    Md5Stream m_md5; // the hashing thread's until the queue is empty
+    Md5Stream m_md5; // the hashing thread's until it has hashed every queued chunk
     mutable std::mutex m_mutex;
     // Each side is woken only while it waits, so a chunk that finds both threads busy costs no call
     // into the kernel.

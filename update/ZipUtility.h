@@ -38,8 +38,9 @@ public:
                           const std::string& password = {}, Callback* callback = nullptr);
     // The archives extracted into outputPath as UnzipFile would one after the other (a later entry
     // of the same path wins), their files written in parallel: every entry is checked and every
-    // folder made in order first, then the files before each archive's first failing entry are
-    // written. Each failing archive logs its line; true when all succeeded.
+    // folder made in order first, then the files before each archive's first refused entry are
+    // written (an entry that fails while it is written may leave other files of its archive
+    // written too). Each failing archive logs its line; true when all succeeded.
     static bool UnzipFiles(const std::vector<std::string>& filePathNames, const std::string& outputPath,
                            const std::string& password = {});
 

@@ -68,9 +68,7 @@ void ContactTracker::Step(std::vector<ContactPair> overlapping, const Notify& no
         }
     }
     m_pairs = std::move(next);
-    m_bySecond.clear();
-    for (const auto& [key, pair] : m_pairs)
-        m_bySecond.insert(Key(pair.second.InstanceId(), pair.first.InstanceId()));
+    m_bySecondStale = true; // rebuilt by the next removal, not on every step
 
     for (const Report& report : reports)
         if (report.stage == ContactStage::Exit || Tracks(report.pair))
@@ -82,7 +80,13 @@ bool ContactTracker::Tracks(const ContactPair& pair) const {
     return it != m_pairs.end() && it->second.trigger == pair.trigger;
 }
 
-std::vector<uint64_t> ContactTracker::KeysOf(int id) const {
+std::vector<uint64_t> ContactTracker::KeysOf(int id) {
+    if (m_bySecondStale) {
+        m_bySecond.clear();
+        for (const auto& [key, pair] : m_pairs)
+            m_bySecond.insert(Key(pair.second.InstanceId(), pair.first.InstanceId()));
+        m_bySecondStale = false;
+    }
     const uint64_t low = Key(id, 0), high = low | 0xFFFFFFFFu;
     std::vector<uint64_t> keys;
     for (auto it = m_pairs.lower_bound(low); it != m_pairs.end() && it->first <= high; ++it)

@@ -67,11 +67,12 @@ public:
 private:
     static uint64_t Key(int a, int b);
     // The keys of the pairs in which the collider is first or second, ascending.
-    std::vector<uint64_t> KeysOf(int id) const;
+    std::vector<uint64_t> KeysOf(int id);
     std::map<uint64_t, ContactPair> m_pairs;
     // Every pair's key with its halves swapped, so that the pairs of one second collider lie together
     // (a collider leaving costs O(its pairs), not O(all pairs)).
     std::set<uint64_t> m_bySecond;
+    bool m_bySecondStale = false; // m_pairs changed since m_bySecond was built
 };
 
 } // namespace engine

@@ -130,15 +130,7 @@ void BlendAlphaWide(uint32_t* dst, const uint32_t* src, int count) {
         else if (ClearMask(s) != 0xFFFF)
             StorePixels(dst + i, BlendAlpha4(s, LoadPixels(dst + i)));
     }
-    // The last one to three pixels as one more step, through a copy (a step beyond the span would
-    // touch pixels outside it).
-    if (const int rest = count - i; rest > 0) {
-        uint32_t s[4] = {}, d[4] = {};
-        std::copy_n(src + i, rest, s);
-        std::copy_n(dst + i, rest, d);
-        StorePixels(d, BlendAlpha4(LoadPixels(s), LoadPixels(d)));
-        std::copy_n(d, rest, dst + i);
-    }
+    BlendAlpha(dst + i, src + i, count - i); // the last one to three pixels
 }
 
 // dst x (255 - a) of two widened destination pixels against the widened source alphas, rounded.

@@ -9,7 +9,7 @@
 #include <cmath>
 #include <cstdint>
 
-#if defined(__SSE2__)
+#if defined(__SSE2__) && defined(__x86_64__) // _mm_cvtsd_si64 is x86-64 only
 #include <emmintrin.h>
 #endif
 
@@ -27,7 +27,7 @@ int64_t CeilDiv(int64_t n, int64_t d) {
 
 // To 1/16 pixel, rounding to nearest even as nearbyint does (both follow the current rounding mode).
 int64_t Snap(float v) {
-#if defined(__SSE2__)
+#if defined(__SSE2__) && defined(__x86_64__)
     return _mm_cvtsd_si64(_mm_set_sd(double(v) * 16.0));
 #else
     return int64_t(std::nearbyint(double(v) * 16.0));

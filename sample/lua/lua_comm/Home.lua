@@ -74,27 +74,40 @@ local function OpenInstalledGame1()
   Toast("toast_installed")
 end
 
+local installing = false -- a download of game1 runs: another tap changes nothing
+
 local function InstallGame1()
+  if installing then return end
+  installing = true
   local downloader = AppUpdateAndDownloader.Instance
   local progress = Find("Game1Tile/Progress"):GetComponent(Engine.UI.Image)
+  local label = Find("Game1Tile/Label"):GetComponent(Engine.UI.Text)
   local function clear()
     downloader.OnProgress, downloader.OnComplete, downloader.OnFail = nil, nil, nil
+    installing = false
   end
+  -- A tap on an activity may leave the home screen while the download goes on.
+  local function gone() return IsNull(progress) or IsNull(label) end
   print("Main: installing game1")
   Toast("toast_installing")
-  local label = Find("Game1Tile/Label"):GetComponent(Engine.UI.Text)
   downloader.OnProgress = function(p)
+    if gone() then return end
     progress.fillAmount = p
     label.text = string.format("%s %d%%", Text("home_game1"), math.floor(p * 100 + 0.5))
   end
   downloader.OnComplete = function(app)
     clear()
+    if gone() then -- the tile shows it when home opens again
+      Home.Finished("game1")
+      print("Main: game1 is installed")
+      return
+    end
     OpenInstalledGame1()
   end
   downloader.OnFail = function(app)
     clear()
     print("Main: game1 could not be installed")
-    Toast("toast_install_failed")
+    if not gone() then Toast("toast_install_failed") end
   end
   downloader:DownloadSonApp("game1", 1)
 end

@@ -49,13 +49,14 @@ function onFrame()
     return
   end
   local input = Engine.Input
+  local at = touchPosition()
   if input.GetMouseButtonDown(0) then
-    painter:ClickDraw(touchPosition())
-    checker:ClickDraw(touchPosition())
+    painter:ClickDraw(at)
+    checker:ClickDraw(at)
   end
   if input.GetMouseButton(0) then
-    painter:Drawing(touchPosition())
-    checker:Drawing(touchPosition())
+    painter:Drawing(at)
+    checker:Drawing(at)
   end
   if input.GetMouseButtonUp(0) then
     painter:EndDraw()
