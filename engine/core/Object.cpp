@@ -1,16 +1,15 @@
-// Object identity: ids come from the current world (or a process counter without one), and the
-// anchor shared with handles is cleared when the object dies.
+// Object identity: ids come from one process-wide counter, so they stay unique when objects of
+// several worlds meet (an asset loaded for one world while another is current), and the anchor
+// shared with handles is cleared when the object dies.
 #include "engine/core/Object.h"
 
-#include "engine/core/World.h"
+#include <atomic>
 
 namespace engine {
 
 static int NextId() {
-    if (World* w = World::CurrentOrNull())
-        return w->NextInstanceId();
-    static int fallback = 1 << 30;
-    return ++fallback;
+    static std::atomic<int> last{0};
+    return last.fetch_add(1, std::memory_order_relaxed) + 1;
 }
 
 Object::Object() : m_anchor(std::make_shared<detail::Anchor>()) {

@@ -67,7 +67,8 @@ World* World::CurrentOrNull() {
 
 Object* World::Adopt(std::unique_ptr<Object> object) {
     Object* raw = object.get();
-    m_owned.emplace(raw->GetInstanceID(), std::move(object));
+    if (!m_owned.emplace(raw->GetInstanceID(), std::move(object)).second)
+        throw std::logic_error("An object was given to its world twice.");
     return raw;
 }
 

@@ -119,7 +119,6 @@ public:
     void DontDestroyOnLoad(Object* object);
     // Objects a caller may look up by id (every object with a live id, owned anywhere).
     Object* FindObject(int instanceId) const;
-    int NextInstanceId() { return ++m_lastInstanceId; }
 
     // ---- frames and time ----------------------------------------------------------------------
     void Step();
@@ -205,7 +204,6 @@ private:
     std::unique_ptr<Clock> m_clock;
     TimeState m_time;
     int m_targetFrameRate = 60;
-    int m_lastInstanceId = 0;
 
     // Owned objects by instance id (FindObject and ownership checks in O(1)).
     std::unordered_map<int, std::unique_ptr<Object>> m_owned;

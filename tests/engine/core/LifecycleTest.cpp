@@ -182,6 +182,29 @@ TEST_F(LifecycleTest, FindObjectFindsLiveObjectsAndComponentsById) {
     EXPECT_EQ(world->FindObject(0), nullptr);
 }
 
+class Note final : public Object {
+    SHELL_OBJECT(Note, Object)
+};
+SHELL_DEFINE_TYPE(Note) {}
+
+TEST_F(LifecycleTest, IdsStayUniqueAcrossWorlds) {
+    // An asset made while one world is current may be given to another: ids never repeat.
+    GameObject* first = GameObject::Create("first");
+    const int firstId = first->GetInstanceID();
+    std::unique_ptr<Object> made;
+    {
+        World inner{std::make_unique<ManualClock>()};
+        GameObject* innerObject = GameObject::Create("inner");
+        EXPECT_NE(innerObject->GetInstanceID(), firstId);
+        EXPECT_EQ(inner.FindObject(firstId), nullptr);
+        made = std::make_unique<Note>(); // made while the inner world is current
+    }
+    const int madeId = made->GetInstanceID();
+    Object* adopted = world->Adopt(std::move(made));
+    EXPECT_EQ(world->FindObject(madeId), adopted);
+    EXPECT_EQ(world->FindObject(firstId), first) << "the adopted object replaced nothing";
+}
+
 TEST_F(LifecycleTest, DestroyImmediateInsideCallbacks) {
     struct Case {
         const char* callback;
