@@ -165,7 +165,19 @@ private:
     std::string _currentLang;
     bool m_newsblastIsShow = false;
     bool m_isShowRate = false;
-    std::function<void(const std::string&)> _OnNetworkSuccess, _OnUserSuccess;
+    // A one-shot callback: called, then cleared. One that throws stays stored; one stored during the
+    // call (the handler registering again) is kept.
+    struct OneShot {
+        std::function<void(const std::string&)> handler;
+        unsigned stored = 0;
+        OneShot& operator=(std::function<void(const std::string&)> h) {
+            handler = std::move(h);
+            ++stored;
+            return *this;
+        }
+        void Fire(const std::string& payload);
+    };
+    OneShot _OnNetworkSuccess, _OnUserSuccess;
 
     std::map<int32_t, bool> m_adsShowedKV;
     RequestRewardAdStatus _requestingRewardAdStatus = RequestRewardAdStatus::RequestRewardAdStatusNone;

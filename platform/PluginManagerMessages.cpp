@@ -19,14 +19,8 @@ void PluginManager::RegisterCallbackMessages() {
         RegisterMessageHandler(name,
                                [action = std::move(action)](const std::any& p) { action(PayloadText(p)); });
     };
-    on("OnNetworkIsReady", [this](const std::string& p) {
-        if (auto callback = std::exchange(_OnNetworkSuccess, nullptr))
-            callback(p);
-    });
-    on("OnUserDataIsReady", [this](const std::string& p) {
-        if (auto callback = std::exchange(_OnUserSuccess, nullptr))
-            callback(p);
-    });
+    on("OnNetworkIsReady", [this](const std::string& p) { _OnNetworkSuccess.Fire(p); });
+    on("OnUserDataIsReady", [this](const std::string& p) { _OnUserSuccess.Fire(p); });
     on("OnRestoreUserDataSuccessfully", [this](const std::string& p) {
         if (OnRestoreUserSuccess)
             OnRestoreUserSuccess(p);
@@ -58,6 +52,16 @@ void PluginManager::RegisterCallbackMessages() {
         if (OnUpgradeAction)
             OnUpgradeAction(p == "true");
     });
+}
+
+void PluginManager::OneShot::Fire(const std::string& payload) {
+    if (!handler)
+        return;
+    unsigned calling = stored;
+    auto callback = handler; // the handler may replace itself while it runs
+    callback(payload);
+    if (stored == calling)
+        handler = nullptr;
 }
 
 void PluginManager::OnMicrophoneStatusInfo(const std::string& payload) {

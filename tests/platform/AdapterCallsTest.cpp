@@ -1,6 +1,7 @@
 // Every adapter operation against the device simulator in a real JVM: the native method name and
 // the JNI descriptor it is looked up with (a table written from the native SDK's contract), and that
 // the call reaches that Java method of the right class.
+#include "engine/io/WallClock.h"
 #include "platform/AndroidHelper.h"
 #include "platform/OrbAdsShellAdapter.h"
 #include "platform/OrbAnalyticsAdapter.h"
@@ -9,7 +10,10 @@
 #include "platform/OrbPermissionAdapter.h"
 #include "tests/platform/SimulatedDevice.h"
 
+#include <cstdlib>
+#include <ctime>
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -220,6 +224,41 @@ TEST_F(AdapterCalls, SaveImageToAlbumWritesUnderTheStoragePathAndRefreshesTheAlb
     ASSERT_TRUE(StartDevice(nlohmann::json::object()));
     EXPECT_EQ(In().saveImageToAlbum("Pictures", &first), std::nullopt);
     EXPECT_EQ(CallNames(), std::vector<std::string>{"InternalInterfaceManager.getSdCardPath"});
+}
+
+// Local time fixed at 2026-03-04 17:06:07 in UTC for one test.
+class FixedLocalTime {
+public:
+    FixedLocalTime() {
+        if (const char* tz = std::getenv("TZ"))
+            m_tz = tz;
+        setenv("TZ", "UTC0", 1);
+        tzset();
+        engine::WallClock::Set(1772643967000);
+    }
+    ~FixedLocalTime() {
+        engine::WallClock::UseSystemClock();
+        if (m_tz)
+            setenv("TZ", m_tz->c_str(), 1);
+        else
+            unsetenv("TZ");
+        tzset();
+    }
+
+private:
+    std::optional<std::string> m_tz;
+};
+
+TEST_F(AdapterCalls, AlbumFilesAreNamedByTheLocalSecondAndTheSameSecondReplaces) {
+    FixedLocalTime time;
+    std::string sdcard = temp / "sdcard";
+    ASSERT_TRUE(StartDevice({{"sdcard_path", sdcard}}));
+    std::vector<uint8_t> first{1, 2, 3}, second{9, 9};
+    std::optional<std::string> a = In().saveImageToAlbum("DCIM", &first);
+    std::optional<std::string> b = In().saveImageToAlbum("DCIM", &second);
+    EXPECT_EQ(a, sdcard + "/DCIM/20260304170607.png");
+    EXPECT_EQ(b, a);
+    EXPECT_EQ(std::filesystem::file_size(*b), 2u); // the second replaced the first
 }
 
 } // namespace

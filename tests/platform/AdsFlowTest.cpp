@@ -6,6 +6,8 @@
 #include "tests/platform/FakeSdk.h"
 #include "tests/support/EngineTest.h"
 
+#include <filesystem>
+#include <fstream>
 #include <stdexcept>
 
 namespace {
@@ -51,6 +53,20 @@ TEST_F(AdsFlowTest, BannerIsMarkedOnScreenWithoutPausingAudio) {
     EXPECT_FALSE(engine::AudioListener::Paused());
     Send("OnAdsCollapsed", Ad(2720));
     EXPECT_FALSE(manager->CheckAdIsShowed(2720));
+}
+
+TEST_F(AdsFlowTest, BannerAndNativeAdsNeitherPauseNorResumeAudio) {
+    Send("OnAdsExpanded", Ad(2725));
+    EXPECT_FALSE(engine::AudioListener::Paused());
+    Send("OnAdsExpanded", Ad(2723)); // a cross-promotion is full-screen
+    EXPECT_TRUE(engine::AudioListener::Paused());
+    for (int kind : {2720, 2725}) {
+        Send("OnAdsExpanded", Ad(kind));
+        Send("OnAdsCollapsed", Ad(kind));
+        EXPECT_TRUE(engine::AudioListener::Paused()) << kind;
+    }
+    Send("OnAdsCollapsed", Ad(2723));
+    EXPECT_FALSE(engine::AudioListener::Paused());
 }
 
 TEST_F(AdsFlowTest, AFullScreenAdPausesAudioOnceAndItsCloseResumes) {
@@ -103,6 +119,29 @@ TEST_F(AdsFlowTest, AnUnavailableVideoAlertsAndKeepsTheStatus) {
     EXPECT_FALSE(manager->ShowRewardAdOrShowCrossIfRewardNotReady(nullptr));
     EXPECT_EQ(sdk->calls, (std::vector<std::string>{"showAd(2724)", "popAlertDialog()"}));
     EXPECT_EQ(manager->RequestingRewardAdStatus(), Status::RequestRewardAdStatusNone);
+}
+
+TEST_F(AdsFlowTest, AlertsCarryTheLocalizedTextOfTheirKey) {
+    std::filesystem::create_directories(temp.Path() / "app/Resources");
+    std::ofstream(temp.Path() / "app/Resources/pluginmanager_en.txt", std::ios::binary)
+        << "Ad_Unlock_NoNetwork=No network\nAds_loading_problem=Try later";
+    engine::Device::SetReachability(engine::NetworkReachability::NotReachable);
+    EXPECT_FALSE(manager->ShowRewardAdOrShowCrossIfRewardNotReady(nullptr));
+    OpenGate();
+    manager->ShowInterstitialRewardAd(nullptr);
+    EXPECT_EQ(sdk->calls,
+              (std::vector<std::string>{"popAlertDialog(No network)", "popAlertDialog(No network)"}));
+    engine::Device::SetReachability(engine::NetworkReachability::ReachableViaLocalAreaNetwork);
+    sdk->calls.clear();
+    OpenGate();
+    EXPECT_FALSE(manager->ShowRewardAd({}, nullptr)); // the ads manager refuses the video
+    EXPECT_EQ(sdk->Count("popAlertDialog(Try later)"), 1);
+    OpenGate();
+    manager->ShowInterstitialRewardAd(nullptr); // five refused attempts
+    for (int i = 0; i < 5; ++i)
+        Second();
+    EXPECT_EQ(sdk->Count("popAlertDialog(Try later)"), 2);
+    EXPECT_EQ(sdk->Count("popAlertDialog(No network)"), 0);
 }
 
 TEST_F(AdsFlowTest, AnEmptyHandlerKeepsTheStoredRewardAction) {
@@ -230,6 +269,65 @@ TEST_F(AdsFlowTest, TheRetryStopsWhenTheAdComesOnScreenAndItsCloseRewards) {
     EXPECT_EQ(answers, std::vector<bool>{true});
 }
 
+TEST_F(AdsFlowTest, ANewInterstitialRewardRequestReplacesTheRunningRetry) {
+    std::vector<std::string> answers;
+    manager->ShowInterstitialRewardAd(
+        [&](bool rewarded) { answers.push_back("first " + std::to_string(rewarded)); });
+    Second(); // the first retry's first attempt; the gate opens too
+    Frame(0.05);
+    ASSERT_EQ(sdk->Count("showAd(2722)"), 2);
+    manager->ShowInterstitialRewardAd(
+        [&](bool rewarded) { answers.push_back("second " + std::to_string(rewarded)); });
+    // The old routine is stopped and its loading view removed before the new one shows its own.
+    EXPECT_EQ(sdk->Count("closeLoadingView"), 1);
+    EXPECT_EQ(sdk->Count("showLoadingView"), 2);
+    for (int i = 0; i < 7; ++i)
+        Second();
+    EXPECT_EQ(sdk->Count("showAd(2722)"), 3 + 5); // only the new routine's five attempts
+    EXPECT_EQ(answers, std::vector<std::string>{"second 0"});
+    EXPECT_EQ(sdk->Count("closeLoadingView"), 2);
+}
+
+TEST_F(AdsFlowTest, TheAdCallbacksWriteTheirLogLines) {
+    auto hasLine = [this](const std::string& text) {
+        for (const auto& line : log.Lines())
+            if (line.message == text)
+                return true;
+        return false;
+    };
+    const std::string reward = R"({"item_name":"coin","amount":1})";
+    struct Row {
+        const char* message;
+        std::string payload;
+        std::vector<std::string> lines;
+    };
+    const Row rows[] = {
+        {"OnAdsWillCollapse", Ad(2722), {"PluginManager>>OnAdsWillCollapse: " + Ad(2722)}},
+        {"OnAdsCollapsed", Ad(2722), {"PluginManager>>OnAdsCollapsed: " + Ad(2722)}},
+        {"OnAdsFailed",
+         Ad(2722, "OTHER"),
+         {"PluginManager>>OnAdsFailed: " + Ad(2722, "OTHER") + "   curr_status:RequestRewardAdStatusNone"}},
+        {"OnAdsFailed",
+         Ad(2724, "VIDEO_PLAYBACK_ERROR"),
+         {"PluginManager>>OnAdsFailed: " + Ad(2724, "VIDEO_PLAYBACK_ERROR") +
+              "   curr_status:RequestRewardAdStatusNone",
+          "PluginManager>>Ad Timeout: VIDEO_PLAYBACK_ERROR"}},
+        {"OnAdsFailed",
+         Ad(2723, "INTERSTITIAL_SHOWING_ERROR"),
+         {"PluginManager>>OnAdsFailed: " + Ad(2723, "INTERSTITIAL_SHOWING_ERROR") +
+              "   curr_status:RequestRewardAdStatusFailed",
+          "PluginManager>>Ad Timeout: INTERSTITIAL_SHOWING_ERROR"}},
+        {"OnRewarded", reward, {"PluginManager>>OnRewards:" + reward}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.payload);
+        log.Clear();
+        Send(row.message, row.payload);
+        for (const std::string& line : row.lines)
+            EXPECT_TRUE(hasLine(line)) << line;
+    }
+}
+
 TEST_F(AdsFlowTest, ThrowingHandlersAreLoggedWithTheirPrefixAndTheFlowGoesOn) {
     auto boom = [](auto&&...) { throw std::runtime_error("boom"); };
     manager->OnAdsShowHandler.Add(boom);
@@ -265,6 +363,21 @@ TEST_F(AdsFlowTest, ThrowingHandlersAreLoggedWithTheirPrefixAndTheFlowGoesOn) {
     for (int i = 0; i < 5; ++i)
         Second();
     EXPECT_TRUE(log.Contains("PluginManager>>TestShowInterstitialRewardAd 处理有异常:boom"));
+}
+
+TEST_F(AdsFlowTest, AThrowingInterstitialRewardOnCloseStillResetsTheStateAndResumesAudio) {
+    sdk->booleans["showAd(2722)"] = true;
+    manager->ShowInterstitialRewardAd([](bool) { throw std::runtime_error("reward broke"); });
+    ASSERT_EQ(manager->RequestingRewardAdStatus(), Status::RequestInterstitialReward);
+    std::vector<int32_t> removed;
+    manager->OnAdsRemoveHandler.Add([&](int32_t kind) { removed.push_back(kind); });
+    Send("OnAdsExpanded", Ad(2722));
+    ASSERT_TRUE(engine::AudioListener::Paused());
+    Send("OnAdsCollapsed", Ad(2722));
+    EXPECT_TRUE(log.Contains("PluginManager>>OnAdsRewardHandler 处理中有异常:reward broke"));
+    EXPECT_EQ(manager->RequestingRewardAdStatus(), Status::RequestRewardAdStatusNone);
+    EXPECT_FALSE(engine::AudioListener::Paused());
+    EXPECT_EQ(removed, std::vector<int32_t>{2722});
 }
 
 TEST_F(AdsFlowTest, TheBannerRoutineAsksOnceTheSceneIndexAllows) {

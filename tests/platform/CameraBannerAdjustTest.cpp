@@ -8,6 +8,7 @@
 #include "engine/render/Camera.h"
 #include "platform/AdsManagerScript.h"
 #include "platform/PluginManager.h"
+#include "tests/platform/FakeSdk.h"
 #include "tests/platform/SimulatedDevice.h"
 
 namespace {
@@ -23,6 +24,10 @@ protected:
         auto* adjust = go->AddComponent<CameraBannerAdjust>();
         adjust->debug = debug;
         return adjust;
+    }
+    void Banner(const char* message) {
+        world->PostMessage("[PluginManager]", message, R"({"ad_type":2720})");
+        Frame(0.1);
     }
 };
 
@@ -85,6 +90,72 @@ TEST_F(CameraBannerAdjustTest, TheRegistryKeepsTheLivingComponents) {
     EXPECT_TRUE(second->Enabled());
     engine::DestroyImmediate(&second->gameObject());
     EXPECT_TRUE(CameraBannerAdjust::Instances().empty());
+}
+
+TEST_F(CameraBannerAdjustTest, TheTargetIsComputedOncePerBannerAppearance) {
+    shelltest::ScopedFakeSdk sdk;
+    sdk->ints["getAdBannerHeight"] = 150;
+    engine::Device::SetScreenSize(1920, 1080);
+    shell::PluginManager::Instance();
+    CameraBannerAdjust* adjust = AddCamera("Main Camera");
+    Frame();
+    Banner("OnAdsExpanded");
+    Frames(3, 0.1);
+    EXPECT_FLOAT_EQ(adjust->HeightScale(), 1.0f - 150.0f / 1080.0f);
+    EXPECT_EQ(sdk->Count("getAdBannerHeight(2720)"), 1);
+    // A new height while the banner stays up is not looked at; the next appearance takes it.
+    sdk->ints["getAdBannerHeight"] = 300;
+    Frames(3, 0.1);
+    EXPECT_FLOAT_EQ(adjust->HeightScale(), 1.0f - 150.0f / 1080.0f);
+    Banner("OnAdsCollapsed");
+    EXPECT_EQ(adjust->HeightScale(), 1.0f);
+    Banner("OnAdsExpanded");
+    EXPECT_FLOAT_EQ(adjust->HeightScale(), 1.0f - 300.0f / 1080.0f);
+    // A banner of height 0 gives the target 1, so it is asked again every frame.
+    Banner("OnAdsCollapsed");
+    sdk->ints["getAdBannerHeight"] = 0;
+    sdk->calls.clear();
+    Banner("OnAdsExpanded");
+    Frames(2, 0.1);
+    EXPECT_EQ(adjust->HeightScale(), 1.0f);
+    EXPECT_EQ(sdk->Count("getAdBannerHeight(2720)"), 3);
+}
+
+TEST_F(CameraBannerAdjustTest, OffADeviceWithDebugANotchAddsItsStripAndDisableGivesTheProjectionBack) {
+    engine::Device::SetScreenSize(2400, 1080); // one side more than twice the other: a notch
+    CameraBannerAdjust* adjust = AddCamera("Main Camera", true);
+    Frame();
+    engine::Matrix4x4 own = adjust->cam()->ProjectionMatrix();
+    shell::PluginManager::Instance();
+    Banner("OnAdsExpanded"); // off a device the banner reports height 0
+    EXPECT_FLOAT_EQ(adjust->HeightScale(), 1.0f - 34.0f / 1080.0f);
+    Frames(3, 0.1);
+    ASSERT_NE(adjust->cam()->ProjectionMatrix().m[5], own.m[5]);
+    engine::GameObject& panel = CameraBannerAdjust::BottomPanel()->Parent()->gameObject();
+
+    CameraBannerAdjust::Disable();
+    EXPECT_FALSE(adjust->Enabled());
+    EXPECT_FALSE(panel.ActiveSelf());
+    for (int i : {5, 13})
+        EXPECT_EQ(adjust->cam()->ProjectionMatrix().m[i], own.m[i]) << i;
+    CameraBannerAdjust::Enable();
+    EXPECT_TRUE(adjust->Enabled());
+    EXPECT_TRUE(panel.ActiveSelf());
+    EXPECT_NEAR(adjust->cam()->ProjectionMatrix().m[5], own.m[5] * adjust->CurrentHeightScale(), 1e-6);
+
+    // A side ratio of exactly 2 is no notch: with a banner of height 0 the target is 1.
+    engine::Device::SetScreenSize(2160, 1080);
+    Banner("OnAdsCollapsed");
+    Banner("OnAdsExpanded");
+    EXPECT_EQ(adjust->HeightScale(), 1.0f);
+
+    // With no registered component the two only hide and show the panel.
+    engine::DestroyImmediate(&adjust->gameObject());
+    ASSERT_TRUE(CameraBannerAdjust::Instances().empty());
+    CameraBannerAdjust::Disable();
+    EXPECT_FALSE(panel.ActiveSelf());
+    CameraBannerAdjust::Enable();
+    EXPECT_TRUE(panel.ActiveSelf());
 }
 
 } // namespace

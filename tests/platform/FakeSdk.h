@@ -1,7 +1,7 @@
 // A native bridge standing in for the SDK in the plugin manager's tests: records every call as
 // "method" (with its first text or int argument, if any, as "method(value)") and answers each call from a
-// table the test fills (booleans by recorded call text, texts by method), else with the result type's
-// default. Installed for the test's scope with the platform set to Android; the null bridge comes back
+// table the test fills (booleans by recorded call text, texts and ints by method), else with the result
+// type's default. Installed for the test's scope with the platform set to Android; the null bridge comes back
 // afterwards.
 #pragma once
 
@@ -35,6 +35,8 @@ public:
             return it->second;
         if (auto it = texts.find(method); it != texts.end() && result == shell::NativeType::String)
             return it->second;
+        if (auto it = ints.find(method); it != ints.end() && result == shell::NativeType::Int)
+            return it->second;
         return shell::NullNativeBridge().Call(target, method, result, args);
     }
     int Count(const std::string& call) const {
@@ -48,6 +50,7 @@ public:
     std::vector<std::string> calls;
     std::map<std::string, bool> booleans;
     std::map<std::string, std::string> texts;
+    std::map<std::string, int32_t> ints;
     std::map<std::string, bool> throws;
 };
 

@@ -153,4 +153,66 @@ TEST_F(MoreGameButtonTest, OffADeviceThePreviewWalksTheConfiguredIconsInOrder) {
     EXPECT_TRUE(log.Contains(">>>>>>>>>>>>>>Clicked More Game Button, index:"));
 }
 
+TEST_F(MoreGameButtonTest, PicturesTakeThePivotOfTheirSourceAndTheButtonShowsOnlyOnceLoaded) {
+    std::string icon = WriteIcon("icon.png", 10);
+    ASSERT_TRUE(StartDevice({{"more_games", {{"icons", {icon}}, {"button_image", temp / "missing.png"}}}}));
+    MoreGameButton* button = MakeButton();
+    Frame();
+    Seconds(1);
+    auto child = [&](const char* name) {
+        return button->transform().Find(name)->GetComponent<engine::Image>();
+    };
+    // No button picture: the start state stays (invisible, inactive); the icon cycle runs all the same.
+    EXPECT_FALSE(child("FrontImage")->gameObject().ActiveSelf());
+    EXPECT_EQ(child("BgImage")->GetColor().a, 0.0f);
+    ASSERT_NE(button->IconImage()->GetSprite(), nullptr);
+    EXPECT_EQ(button->IconImage()->GetSprite()->Pivot(), (engine::Vector2{5.0f, 1.0f})); // (0.5, 0.5)
+
+    std::string picture = WriteIcon("button.png", 20);
+    ASSERT_TRUE(StartDevice({{"more_games", {{"icons", {icon}}, {"button_image", picture}}}}));
+    button->Show();
+    Frame();
+    EXPECT_TRUE(log.Contains(">>>>>>File.Exists:" + picture));
+    engine::Image* front = child("FrontImage");
+    EXPECT_TRUE(front->gameObject().ActiveSelf());
+    ASSERT_NE(front->GetSprite(), nullptr);
+    EXPECT_NEAR(front->GetSprite()->Pivot().x, 20 * 0.285f, 1e-4);
+    EXPECT_NEAR(front->GetSprite()->Pivot().y, 2 * 0.285f, 1e-4);
+    EXPECT_EQ(front->GetColor(), (engine::Color{1, 1, 1, 1}));
+    EXPECT_EQ(child("BgImage")->GetColor(), (engine::Color{1, 1, 1, 1}));
+}
+
+TEST_F(MoreGameButtonTest, DisablingAndEnablingRestartsWithAFreshList) {
+    ASSERT_TRUE(StartDevice({{"more_games", {{"icons", {WriteIcon("x.png", 3), WriteIcon("y.png", 4)}}}}}));
+    MoreGameButton* button = MakeButton();
+    Frame();
+    Seconds(1);
+    button->gameObject().SetActive(false);
+    EXPECT_TRUE(log.Contains("===MoreGameButton: OnDisable==="));
+    EXPECT_EQ(button->ShowingIconIndex(), -1);
+    ASSERT_TRUE(StartDevice({{"more_games", {{"icons", {WriteIcon("z.png", 7)}}}}}));
+    button->gameObject().SetActive(true);
+    EXPECT_TRUE(log.Contains("===MoreGameButton: OnEnable==="));
+    Seconds(1);
+    EXPECT_EQ(ShownIndices(), std::vector<int>{0});
+    ASSERT_NE(button->IconImage()->GetSprite(), nullptr);
+    EXPECT_EQ(button->IconImage()->GetSprite()->GetTexture()->Width(), 7);
+}
+
+TEST_F(MoreGameButtonTest, AnIconThatCannotBeFetchedLeavesThePreviousOneOnScreen) {
+    std::string bad = temp / "bad.png";
+    std::ofstream(bad) << "not a picture";
+    ASSERT_TRUE(StartDevice({{"more_games", {{"icons", {WriteIcon("good.png", 6), bad}}}}}));
+    MoreGameButton* button = MakeButton();
+    Frame();
+    Seconds(12); // two cycles at least: the two icons alternate
+    ASSERT_GE(ShownIndices().size(), 2u);
+    EXPECT_EQ(log.Count(engine::LogType::Error, "####LoadIconByWWW, error:"),
+              log.Count(engine::LogType::Log, "####LoadIconByWWW:file://" + bad));
+    EXPECT_GE(log.Count(engine::LogType::Error, "####LoadIconByWWW, error:"), 1);
+    ASSERT_NE(button->IconImage()->GetSprite(), nullptr);
+    EXPECT_EQ(button->IconImage()->GetSprite()->GetTexture()->Width(), 6);
+    EXPECT_EQ(button->CachedIcons().size(), 1u); // only the good icon is cached
+}
+
 } // namespace

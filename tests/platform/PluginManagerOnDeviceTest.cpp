@@ -57,4 +57,27 @@ TEST_F(PluginManagerOnDeviceTest, AFailingShellIsReadyIsLoggedAndNoAnswerComes) 
     EXPECT_TRUE(log.Contains("Something is wrong while atempt to notify shell is ready "));
 }
 
+TEST_F(PluginManagerOnDeviceTest, ARewardedVideoWithInfoReachesJavaAndItsRewardComesBack) {
+    ASSERT_TRUE(StartDevice(
+        {{"network", "wifi"},
+         {"ads",
+          {{"rewarded", {{"available", true}, {"reward", {{"item_name", "coin"}, {"amount", 5}}}}}}}}));
+    PluginManager* manager = PluginManager::Instance();
+    std::vector<std::string> rewards;
+    ASSERT_TRUE(manager->ShowRewardAd(
+        {{"placement", "shop"}}, [&](const std::string& item, int32_t amount, bool skipped) {
+            rewards.push_back(item + " " + std::to_string(amount) + (skipped ? " skipped" : ""));
+        }));
+    nlohmann::json call;
+    for (const nlohmann::json& line : LogLines())
+        if (line.value("method", "") == "showAdWithInfo")
+            call = line;
+    EXPECT_EQ(call["args"], nlohmann::json::parse(R"([2724, {"placement": "shop"}])"));
+    Frames(3);
+    EXPECT_EQ(rewards, std::vector<std::string>{"coin 5"});
+    EXPECT_EQ(manager->RequestingRewardAdStatus(),
+              PluginManager::RequestRewardAdStatus::RequestRewardAdStatusNone);
+    EXPECT_FALSE(manager->CheckScreenAdIsShowed());
+}
+
 } // namespace

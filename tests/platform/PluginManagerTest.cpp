@@ -11,6 +11,8 @@
 #include "tests/support/EngineTest.h"
 
 #include <fstream>
+#include <functional>
+#include <stdexcept>
 
 namespace {
 
@@ -102,6 +104,29 @@ TEST_F(PluginManagerTest, NetworkAndUserDataCallbacksFireOnce) {
     Send("OnUserDataIsReady", "{}");
     EXPECT_EQ(network, std::vector<std::string>{"wifi"});
     EXPECT_EQ(user, std::vector<std::string>{"{}"});
+}
+
+TEST_F(PluginManagerTest, AOneShotCallbackThatThrowsStaysAndOneStoredDuringTheCallIsKept) {
+    int calls = 0;
+    manager->AddUserDataCallBack([&](const std::string&) {
+        if (++calls == 1)
+            throw std::runtime_error("not ready");
+    });
+    Send("OnUserDataIsReady", "{}");
+    EXPECT_EQ(log.Count(engine::LogType::Exception, "not ready"), 1); // not guarded
+    Send("OnUserDataIsReady", "{}"); // still there: called again, then cleared
+    Send("OnUserDataIsReady", "{}");
+    EXPECT_EQ(calls, 2);
+
+    std::vector<std::string> network;
+    manager->AddNetworkCheckCallBack([&](const std::string& p) {
+        network.push_back("first " + p);
+        manager->AddNetworkCheckCallBack([&](const std::string& q) { network.push_back("second " + q); });
+    });
+    Send("OnNetworkIsReady", "a");
+    Send("OnNetworkIsReady", "b");
+    Send("OnNetworkIsReady", "c");
+    EXPECT_EQ(network, (std::vector<std::string>{"first a", "second b"}));
 }
 
 TEST_F(PluginManagerTest, ANotifyThatFailsIsLoggedAndTheNetworkCallbackNeverFires) {
@@ -197,6 +222,16 @@ TEST_F(PluginManagerTest, LanguageChoosesTheFileAndLoadsItOnce) {
     EXPECT_EQ(manager->GetLocalization("hello"), "Hello");
 }
 
+TEST_F(PluginManagerTest, WithLocalizationSupportTheDeviceLanguageChoosesTheFile) {
+    WriteResource("pluginmanager_en", "hello=Hello");
+    WriteResource("pluginmanager_zh", "hello=你好");
+    manager->supportLocalization = true;
+    engine::Device::SetLanguage(engine::SystemLanguage::ChineseSimplified);
+    EXPECT_EQ(manager->GetLocalization("hello"), "你好");
+    manager->SetLanguage("French");
+    EXPECT_EQ(manager->GetLocalization("hello"), "Hello");
+}
+
 TEST_F(PluginManagerTest, WithoutLocalizationFilesEveryKeyIsEmpty) {
     EXPECT_EQ(manager->GetLocalization("Ad_Unlock_NoNetwork"), "");
     EXPECT_EQ(manager->GetLocalization("Ads_loading_problem"), "");
@@ -212,9 +247,48 @@ TEST_F(PluginManagerTest, OperationsReachTheSdk) {
                                                     "requestRuntimePermissionsForShell3D(100)", "quitGame",
                                                     "rateUs", "startToCheckMicrophone"}));
     EXPECT_FALSE(manager->HasRated());
-    engine::Device::SetReachability(engine::NetworkReachability::ReachableViaCarrierDataNetwork);
-    EXPECT_TRUE(PluginManager::netAvailable());
-    EXPECT_FALSE(PluginManager::isWifi());
+    sdk->booleans["isRate"] = true;
+    EXPECT_TRUE(manager->HasRated());
+    struct Row {
+        engine::NetworkReachability reachability;
+        bool available, wifi;
+    };
+    for (Row row : {Row{engine::NetworkReachability::ReachableViaCarrierDataNetwork, true, false},
+                    Row{engine::NetworkReachability::ReachableViaLocalAreaNetwork, true, true},
+                    Row{engine::NetworkReachability::NotReachable, false, false}}) {
+        engine::Device::SetReachability(row.reachability);
+        EXPECT_EQ(PluginManager::netAvailable(), row.available) << int(row.reachability);
+        EXPECT_EQ(PluginManager::isWifi(), row.wifi) << int(row.reachability);
+    }
+}
+
+TEST_F(PluginManagerTest, EachFacadeIsCreatedOnceAndRegistersTheManagersObject) {
+    using Access = std::function<const void*()>;
+    struct Row {
+        const char* property;
+        Access access;
+        std::vector<std::string> registration;
+    };
+    const std::vector<std::string> none;
+    const std::vector<std::string> internal{"setGameObjectName([PluginManager])"};
+    const Row rows[] = {
+        {"adsPlugin", [&] { return (const void*)manager->adsPlugin(); }, {"setGameObjName([PluginManager])"}},
+        {"analyticsPlugin", [&] { return (const void*)manager->analyticsPlugin(); }, none},
+        {"sharePlugin", [&] { return (const void*)manager->sharePlugin(); }, internal},
+        {"moreGame", [&] { return (const void*)manager->moreGame(); }, none},
+        {"newsBlast", [&] { return (const void*)manager->newsBlast(); }, internal},
+        {"rateTool", [&] { return (const void*)manager->rateTool(); }, internal},
+        {"permissiom", [&] { return (const void*)manager->permissiom(); }, internal},
+        {"internalSDk", [&] { return (const void*)manager->internalSDk(); }, none}, // made at creation
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.property);
+        sdk->calls.clear();
+        const void* first = row.access();
+        EXPECT_EQ(sdk->calls, row.registration);
+        EXPECT_EQ(row.access(), first);
+        EXPECT_EQ(sdk->calls, row.registration); // kept: no second registration
+    }
 }
 
 TEST_F(PluginManagerTest, ASecondManagerDestroysItsOwnObject) {

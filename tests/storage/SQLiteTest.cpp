@@ -12,7 +12,9 @@
 #include <cmath>
 #include <csignal>
 #include <filesystem>
+#include <functional>
 #include <limits>
+#include <memory>
 #include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -44,8 +46,20 @@ protected:
         return result;
     }
 
+    // Writes key "k" = value into table "t", closes the store, runs sql on the file from a second
+    // connection and opens the file again.
+    SQLite& ChangeOnDiskAndReopen(const std::string& value, const std::string& sql) {
+        store.SetValue("t", "k", value);
+        store.CloseDB();
+        EXPECT_EQ(Query(sql), "<no row>");
+        reopened = std::make_unique<SQLite>(path);
+        reopened->Open();
+        return *reopened;
+    }
+
     std::string path;
     SQLite store;
+    std::unique_ptr<SQLite> reopened;
 };
 
 TEST_F(SQLiteTest, TypedValuesRoundTripThroughTheirText) {
@@ -101,6 +115,35 @@ TEST_F(SQLiteTest, ReadingFromANewTableReturnsTheDefaultAndLeavesItEmpty) {
     EXPECT_EQ(store.GetValue("fresh", "k", int32_t{5}), 5);
     EXPECT_EQ(Query("SELECT count(*) FROM fresh"), "0");
     EXPECT_EQ(Query("SELECT group_concat(name) FROM pragma_table_info('fresh')"), "id,key,value");
+}
+
+TEST_F(SQLiteTest, EveryOperationMakesItsTableFirst) {
+    const std::vector<std::pair<const char*, std::function<void(const std::string&)>>> operations = {
+        {"CreateTable", [&](const std::string& t) { store.CreateTable(t); }},
+        {"ContainKey", [&](const std::string& t) { EXPECT_FALSE(store.ContainKey(t, "k")); }},
+        {"Delete", [&](const std::string& t) { store.Delete(t, "k"); }},
+        {"GetValue", [&](const std::string& t) { EXPECT_EQ(store.GetValue(t, "k", "d"), "d"); }},
+        {"GetValue bool", [&](const std::string& t) { EXPECT_TRUE(store.GetValue(t, "k", true)); }},
+        {"GetValue double", [&](const std::string& t) { EXPECT_EQ(store.GetValue(t, "k", 0.5), 0.5); }},
+        {"GetValue int64", [&](const std::string& t) { EXPECT_EQ(store.GetValue(t, "k", int64_t{7}), 7); }},
+        {"SetValue float", [&](const std::string& t) { store.SetValue(t, "k", 1.5f); }},
+    };
+    int n = 0;
+    for (const auto& [name, operation] : operations) {
+        SCOPED_TRACE(name);
+        std::string table = "fresh" + std::to_string(n++);
+        operation(table);
+        EXPECT_EQ(Query("SELECT group_concat(name) FROM pragma_table_info('" + table + "')"), "id,key,value");
+    }
+}
+
+TEST_F(SQLiteTest, RowsSharingAKeyAreAllUpdatedAndTheFirstIsRead) {
+    SQLite& db = ChangeOnDiskAndReopen("one", "INSERT INTO t (key, value) VALUES ('k', 'two')");
+    EXPECT_EQ(db.GetValue("t", "k", ""), "one");
+    db.SetValue("t", "k", "three");
+    EXPECT_EQ(Query("SELECT count(*) FROM t WHERE value = 'three'"), "2");
+    db.Delete("t", "k");
+    EXPECT_EQ(Query("SELECT count(*) FROM t"), "0");
 }
 
 TEST_F(SQLiteTest, SettingAKeyTwiceKeepsOneUpdatedRow) {
@@ -168,15 +211,11 @@ TEST_F(SQLiteTest, TextThatIsNotTheTypeIsAFormatError) {
 }
 
 TEST_F(SQLiteTest, ANullValueIsLoggedAndReadsAsNothing) {
-    store.SetValue("t", "k", "x");
-    store.CloseDB();
-    EXPECT_EQ(Query("UPDATE t SET value = NULL"), "<no row>");
-    SQLite reopened(path);
-    reopened.Open();
-    EXPECT_EQ(reopened.GetValue("t", "k", "dflt"), std::nullopt);
+    SQLite& db = ChangeOnDiskAndReopen("x", "UPDATE t SET value = NULL");
+    EXPECT_EQ(db.GetValue("t", "k", "dflt"), std::nullopt);
     EXPECT_EQ(log.Count(engine::LogType::Error, "SQLITE>>t   Key:k   是Null数据"), 1);
-    EXPECT_THROW(reopened.GetValue("t", "k", int32_t{0}), StoreFormatError);
-    EXPECT_FALSE(reopened.GetValue("t", "k", true));
+    EXPECT_THROW(db.GetValue("t", "k", int32_t{0}), StoreFormatError);
+    EXPECT_FALSE(db.GetValue("t", "k", true));
 }
 
 TEST_F(SQLiteTest, HostileTableNamesStayTableNames) {
