@@ -100,11 +100,16 @@ void AssetBundleManager::LoadAssetBundleManifest(const std::string& mainifestUrl
             onLoaded();
         return;
     }
+    // Callers that asked for the manifest in the same frame are answered together by the first
+    // load: the first answered takes the manifest and unloads the bundle, the others find it kept.
     auto keep = [this, mainifestUrl, onLoaded](engine::AssetBundle* bundle) {
-        if (auto* manifest =
-                bundle->LoadAsset<engine::AssetBundleManifest>(engine::AssetBundleManifest::kAssetName))
-            m_ManifestKV[mainifestUrl] = manifest;
-        bundle->Unload(false);
+        if (bundle) {
+            if (!GetManifest(mainifestUrl))
+                if (auto* manifest = bundle->LoadAsset<engine::AssetBundleManifest>(
+                        engine::AssetBundleManifest::kAssetName))
+                    m_ManifestKV[mainifestUrl] = manifest;
+            bundle->Unload(false);
+        }
         if (onLoaded)
             onLoaded();
     };

@@ -159,14 +159,14 @@ std::optional<std::string> AudioManager::PlayMusic(const std::string& resourcePa
 }
 
 std::optional<std::string> AudioManager::PlayMusic(engine::AudioClip* clip, float musicVolume, bool isLoop,
-                                                   bool dontDestroy) {
+                                                   bool /*dontDestroy*/) {
     if (!clip)
         return std::nullopt;
     std::string guid = Util::GUID();
     engine::GameObject* voice = engine::GameObject::Create("Music_" + guid);
     voice->transform().SetParent(&transform(), false);
-    if (dontDestroy)
-        engine::DontDestroyOnLoad(voice);
+    // A voice lives under the manager's persistent object, so it is kept across scene loads as
+    // dontDestroy asks (making a child persistent on its own would only log the engine's warning).
     auto* player = voice->AddComponent<engine::AudioSource>();
     player->playOnAwake = false;
     player->loop = isLoop;

@@ -1,6 +1,7 @@
-// AssetBundleManager: Instance, IsInited, GetDependBundles, LoadAssetBundleManifest, LoadAsset,
-// GetAssetBundle, DisposeAsset, DisposeAll with and without an exclude table, and the reflected
-// fields disposeAssetsOnSceneLoad, maxLoadingCount and debug.
+// Shell.AssetBundleManager (a script-host class, so under the host's table): Instance, IsInited,
+// GetDependBundles, LoadAssetBundleManifest, LoadAsset, GetAssetBundle, DisposeAsset, DisposeAll
+// with and without an exclude table, and the reflected fields disposeAssetsOnSceneLoad,
+// maxLoadingCount and debug.
 #include "assets/AssetBundleManager.h"
 #include "assets/bindings/AssetsBindings.h"
 #include "engine/script/ClassBuilder.h"
@@ -9,7 +10,7 @@ namespace shell {
 
 void OpenAssetBundleManagerBinding(engine::script::Bindings& bindings) {
     using Manager = AssetBundleManager;
-    bindings.Class<Manager>("")
+    bindings.Class<Manager>("Shell")
         .StaticProperty("Instance", [] { return Manager::Instance(); })
         .StaticMethod("IsInited", [] { return Manager::IsInited(); })
         .Method("GetDependBundles", &Manager::GetDependBundles)

@@ -1,10 +1,10 @@
-// ResManager: Instance, IsInited, its reflected settings, the three location prefixes, LoadAsset,
-// LoadGroup (a table of assets; callbacks get a new table in completion order), GetAsset, the four
-// DisposeAsset forms, RemoveAssetDontDispose, RemoveFailedAsset, ClearFailedAssets, DisposeAll,
-// the two loaders outside the maps, ReverseBytes (a byte string), GetPath and GetPathName; the enums
-// ResManager.AssetType and ResManager.AssetPath. ResManager.Asset: both constructors, its reflected
-// fields, sprite, sprites (a table by name), bytes (a byte string), pathName, CreateSprite, Dispose.
-// ResManager.PathUtil: the three prefixes.
+// ResManager: Instance, IsInited, its reflected settings, the three location prefixes (on the class
+// and on the instance), LoadAsset, LoadGroup (a table of assets; callbacks get a new table in
+// completion order), GetAsset, the four DisposeAsset forms, RemoveAssetDontDispose,
+// RemoveFailedAsset, ClearFailedAssets, DisposeAll, the two loaders outside the maps, ReverseBytes
+// (a byte string), GetPath and GetPathName; the enums ResManager.AssetType and ResManager.AssetPath.
+// ResManager.Asset: both constructors, its reflected fields, sprite, sprites (a table by name),
+// bytes (a byte string), pathName, CreateSprite, Dispose. ResManager.PathUtil: the three prefixes.
 #include "assets/ResManager.h"
 #include "assets/bindings/AssetsBindings.h"
 #include "engine/script/ClassBuilder.h"
@@ -134,6 +134,10 @@ void OpenResManagerBinding(Bindings& bindings) {
     auto b = bindings.Class<ResManager>("");
     b.StaticProperty("Instance", [] { return ResManager::Instance(); })
         .StaticMethod("IsInited", [] { return ResManager::IsInited(); })
+        // The three prefixes, on the class (as in C++) and on the instance.
+        .StaticProperty("streamingAssetPath", &PathUtil::streamingAssetPath)
+        .StaticProperty("persistentDataPath", &PathUtil::persistentDataPath)
+        .StaticProperty("temporaryCachePath", &PathUtil::temporaryCachePath)
         .Property("streamingAssetPath", [](ResManager&) { return PathUtil::streamingAssetPath(); })
         .Property("persistentDataPath", [](ResManager&) { return PathUtil::persistentDataPath(); })
         .Property("temporaryCachePath", [](ResManager&) { return PathUtil::temporaryCachePath(); })

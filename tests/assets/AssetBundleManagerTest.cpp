@@ -157,6 +157,25 @@ TEST_F(AssetBundleManagerTest, WithALimitOfOneTheSecondLoadStartsAfterTheFirstIs
               (Names{"mainapp/mainapp_comm.shell3d", "mainapp/mainapp_bgm.shell3d"}));
 }
 
+TEST_F(AssetBundleManagerTest, ASecondRequestMadeWhileTheFirstWaitsForASlotIsAnsweredWithTheSameBundle) {
+    // Neither request for the bgm bundle has registered while comm holds the only slot, so each
+    // starts a routine; the one that runs second finds the bundle loaded.
+    manager.maxLoadingCount = 1;
+    std::vector<engine::AssetBundle*> answers;
+    manager.LoadAsset("mainapp/mainapp_comm.shell3d", {});
+    for (int i = 0; i < 2; ++i)
+        manager.LoadAsset("mainapp/mainapp_bgm.shell3d",
+                          [&](engine::AssetBundle* b) { answers.push_back(b); });
+    EXPECT_EQ(manager.WaitingCount(), 1u) << "only comm's routine has its entry";
+    ASSERT_TRUE(FramesUntil([&] { return answers.size() == 2; }));
+    EXPECT_EQ(answers[0], answers[1]);
+    EXPECT_EQ(Who(answers[0]), "mainapp/mainapp_bgm");
+    EXPECT_EQ(Lines("AssetBundleManager>>> 加载成功:"),
+              (Names{"mainapp/mainapp_comm.shell3d", "mainapp/mainapp_bgm.shell3d"}))
+        << "one load of each";
+    EXPECT_EQ(log.Count(engine::LogType::Error), 0);
+}
+
 TEST_F(AssetBundleManagerTest, DisposeAllKeepsExactlyTheExcludedBundles) {
     for (const char* path : {"mainapp/mainapp_comm.shell3d", "mainapp/mainapp_bgm.shell3d",
                              "mainapp/game.shell3d", "subapp2/ui.shell3d"})
@@ -254,6 +273,19 @@ TEST_F(AssetBundleManagerTest, TheManifestAloneAndTheSceneFlag) {
     EXPECT_EQ(manager.GetAssetBundle("mainapp/game.shell3d"), nullptr);
 }
 
+TEST_F(AssetBundleManagerTest, TwoCallersOfOneManifestInOneFrameAreBothAnswered) {
+    std::vector<int> answered;
+    manager.LoadAssetBundleManifest("subapp2/subapp2", [&] { answered.push_back(1); });
+    manager.LoadAssetBundleManifest("subapp2/subapp2", [&] { answered.push_back(2); });
+    ASSERT_TRUE(FramesUntil([&] { return answered.size() == 2; }));
+    Frames(5);
+    EXPECT_EQ(answered.size(), 2u) << "each caller once";
+    ASSERT_TRUE(manager.GetManifest("subapp2/subapp2"));
+    EXPECT_EQ(manager.GetDependBundles("subapp2/game.shell3d"),
+              (Names{"subapp2/ui.shell3d", "subapp2/comm.shell3d"}));
+    EXPECT_EQ(log.Count(engine::LogType::Exception), 0);
+}
+
 TEST_F(AssetBundleManagerTest, DisposeAllCancelsLoadsAndTheirCallersHearNothing) {
     int answers = 0;
     manager.LoadAsset(
@@ -270,17 +302,19 @@ TEST_F(AssetBundleManagerTest, DisposeAllCancelsLoadsAndTheirCallersHearNothing)
 TEST_F(AssetBundleManagerTest, ScriptsLoadAndDispose) {
     shelltest::LuaTestState lua(&OpenAssetsBindings);
     lua.Run(R"(
-        local m = AssetBundleManager.Instance
+        local m = Shell.AssetBundleManager.Instance
         m.debug = false
         m:LoadAsset("subapp2/game.shell3d", function(ab) got = ab end, function() failed = true end)
         m:LoadAsset("subapp2/none.shell3d", nil, function() failed = true end)
     )");
     ASSERT_TRUE(FramesUntil([&] { return lua.Eval("got ~= nil and failed") == "true"; }));
     EXPECT_EQ(
-        lua.Eval("table.concat(AssetBundleManager.Instance:GetDependBundles('subapp2/game.shell3d'), ',')"),
+        lua.Eval(
+            "table.concat(Shell.AssetBundleManager.Instance:GetDependBundles('subapp2/game.shell3d'), ',')"),
         "subapp2/ui.shell3d,subapp2/comm.shell3d");
-    EXPECT_EQ(lua.Eval("AssetBundleManager.IsInited()"), "true");
-    lua.Run("AssetBundleManager.Instance:DisposeAll({'ui'})");
+    EXPECT_EQ(lua.Eval("Shell.AssetBundleManager.IsInited()"), "true");
+    EXPECT_EQ(lua.Eval("rawget(_G, 'AssetBundleManager')"), "nil") << "a script-host class, not a global";
+    lua.Run("Shell.AssetBundleManager.Instance:DisposeAll({'ui'})");
     EXPECT_TRUE(manager.GetAssetBundle("subapp2/ui.shell3d"));
     EXPECT_FALSE(manager.GetAssetBundle("subapp2/game.shell3d"));
 }

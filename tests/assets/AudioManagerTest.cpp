@@ -9,6 +9,7 @@
 #include "engine/audio/WavCaptureSink.h"
 #include "engine/bundle/Resources.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
 #include "tests/assets/AssetsTest.h"
 #include "tests/support/LuaTestState.h"
@@ -82,6 +83,20 @@ TEST_F(AudioManagerTest, APathPlaysOneVoiceUntilItEndsAndIsCleanedUp) {
     EXPECT_TRUE(log.Contains("PlayMusic got Null or empty resourcePath"));
 }
 
+TEST_F(AudioManagerTest, VoicesOutliveASceneLoadWithoutAWarning) {
+    // Both kinds of voice live under the persistent manager; asking to keep one is no engine misuse.
+    std::optional<std::string> kept = manager->PlayMusic("sounds/long", 1, true);
+    std::optional<std::string> clipVoice =
+        manager->PlayMusic(engine::Resources::Load<engine::AudioClip>("sounds/song"), 1, true, true);
+    ASSERT_TRUE(kept && clipVoice);
+    world->Scenes().LoadSceneFromJson(R"({"objects": [{"name": "Thing"}]})", "Next",
+                                      engine::LoadSceneMode::Single);
+    Frame();
+    EXPECT_TRUE(manager->GetMusicByGUID(*kept));
+    EXPECT_TRUE(manager->GetMusicByGUID(*clipVoice));
+    EXPECT_EQ(log.Count(engine::LogType::Warning), 0);
+}
+
 TEST_F(AudioManagerTest, BackgroundMusicContinuesOrRestarts) {
     engine::AudioClip* song = engine::Resources::Load<engine::AudioClip>("sounds/long");
     engine::AudioSource* bgm = manager->BgmAudioSource();
@@ -135,6 +150,41 @@ TEST_F(AudioManagerTest, PlayingAgainKeepsWhatPlaysAndSwitchesWhatDiffers) {
     ASSERT_TRUE(effect);
     EXPECT_EQ(effect->volume, 0.3f);
     EXPECT_TRUE(effect->IsPlaying()); // no delay: at once
+}
+
+TEST_F(AudioManagerTest, WhatStoppedPlaysAgainWhenAskedAgain) {
+    // A recorded voice that does not play (paused) is played again under its GUID, with the looping
+    // asked now.
+    std::optional<std::string> guid = manager->PlayMusic("sounds/long", 1.0f, true);
+    ASSERT_TRUE(guid);
+    engine::AudioSource* voice = manager->GetMusicByGUID(*guid);
+    voice->Pause();
+    EXPECT_EQ(manager->PlayMusic("sounds/long", 1.0f, false), guid);
+    EXPECT_TRUE(voice->IsPlaying());
+    EXPECT_FALSE(voice->loop);
+    EXPECT_EQ(Children(), 1);
+    // Continuing background music needs the clip to be playing: a stopped one starts again.
+    engine::AudioClip* song = engine::Resources::Load<engine::AudioClip>("sounds/song");
+    manager->PlayBgMusic(song, true);
+    manager->StopBgMusic();
+    manager->PlayBgMusic(song, true);
+    EXPECT_TRUE(manager->BgmAudioSource()->IsPlaying());
+    // A missing built-in clip leaves the background music as it is.
+    manager->PlayBgMusic("sounds/none");
+    EXPECT_EQ(manager->BgmAudioSource()->clip.Get(), song);
+    EXPECT_TRUE(manager->BgmAudioSource()->IsPlaying());
+}
+
+TEST_F(AudioManagerTest, AVoiceDestroyedByAScriptIsForgottenQuietly) {
+    std::optional<std::string> guid = manager->PlayMusic("sounds/long", 1.0f, true);
+    ASSERT_TRUE(guid);
+    engine::Destroy(&manager->GetMusicByGUID(*guid)->gameObject());
+    Seconds(0.2);
+    EXPECT_EQ(log.Count(engine::LogType::Exception), 0);
+    std::optional<std::string> again = manager->PlayMusic("sounds/long", 1.0f, true);
+    ASSERT_TRUE(again);
+    EXPECT_NE(again, guid) << "a new voice";
+    EXPECT_TRUE(manager->GetMusicByPath("sounds/long")->IsPlaying());
 }
 
 TEST_F(AudioManagerTest, ADelayedEffectLivesForItsDelayAndItsLength) {

@@ -224,6 +224,23 @@ TEST_F(ResManagerTest, ASecondRequestWaitsForTheFirstAndGetsItsObject) {
     EXPECT_TRUE(log.Contains("已加载:ui/shared.png,但textureReadonly不一致!"));
 }
 
+TEST_F(ResManagerTest, AWaiterOfALoadThatFailsHearsTheFailureWithItsOwnAsset) {
+    ResAsset* first = NewResAsset("ui/none.png", AssetType::Texture2D, AssetPath::StreamingAssets);
+    ResAsset* second = NewResAsset("ui/none.png", AssetType::Texture2D, AssetPath::StreamingAssets);
+    ResAsset *firstFailed = nullptr, *secondFailed = nullptr;
+    int successes = 0;
+    manager.LoadAsset(
+        *first, [&](ResAsset*) { ++successes; }, [&](ResAsset* a) { firstFailed = a; });
+    ASSERT_TRUE(manager.IsLoading(first->Key()));
+    manager.LoadAsset(
+        *second, [&](ResAsset*) { ++successes; }, [&](ResAsset* a) { secondFailed = a; });
+    ASSERT_TRUE(FramesUntil([&] { return firstFailed && secondFailed; }));
+    EXPECT_EQ(firstFailed, first);
+    EXPECT_EQ(secondFailed, second) << "the waiter's own request";
+    EXPECT_EQ(successes, 0);
+    EXPECT_EQ(log.Count(engine::LogType::Warning, "ResManager>>>>> Load error :"), 1) << "one load";
+}
+
 TEST_F(ResManagerTest, LoadsBeyondTheLimitWaitForASlot) {
     manager.maxLoadingCount = 1;
     for (const char* name : {"a.txt", "b.txt", "c.txt"})
@@ -241,6 +258,27 @@ TEST_F(ResManagerTest, LoadsBeyondTheLimitWaitForASlot) {
     EXPECT_EQ(log.Count(engine::LogType::Log, "ResManager>>>>> Load CurrentCount :2"), 0);
 }
 
+TEST_F(ResManagerTest, ARequestWaitingForASlotIsAnsweredWithWhatLoadedMeanwhile) {
+    // Both requests for b.png start their own routine while a.txt holds the only slot; the second
+    // finds b.png loaded when its turn comes.
+    manager.maxLoadingCount = 1;
+    Put(Streaming() / "a.txt", std::string("a"));
+    Put(Streaming() / "b.png", PngBytes(2, 2));
+    ResAsset* first = NewResAsset("b.png", AssetType::Texture2D, AssetPath::StreamingAssets);
+    ResAsset* second = NewResAsset("b.png", AssetType::Texture2D, AssetPath::StreamingAssets);
+    second->textureReadonly = false;
+    ResAsset *gotFirst = nullptr, *gotSecond = nullptr;
+    manager.LoadAsset(*NewResAsset("a.txt", AssetType::Text, AssetPath::StreamingAssets), {});
+    manager.LoadAsset(*first, [&](ResAsset* a) { gotFirst = a; });
+    manager.LoadAsset(*second, [&](ResAsset* a) { gotSecond = a; });
+    EXPECT_FALSE(manager.IsLoading(first->Key())) << "still waiting for the slot";
+    ASSERT_TRUE(FramesUntil([&] { return gotFirst && gotSecond; }));
+    EXPECT_EQ(gotFirst, first);
+    EXPECT_EQ(gotSecond, first) << "the stored object";
+    EXPECT_EQ(log.Count(engine::LogType::Log, "ResManager>>>>> Load Start :StreamingAssets->b.png"), 1);
+    EXPECT_EQ(log.Count(engine::LogType::Error, "ResManager>>>>> 已加载:b.png,但textureReadonly不一致!"), 1);
+}
+
 constexpr const char* kSheet = R"(<?xml version="1.0" encoding="UTF-8"?>
 <TextureAtlas imagePath="sheet.png">
   <!-- a comment between the sprites -->
@@ -248,6 +286,118 @@ constexpr const char* kSheet = R"(<?xml version="1.0" encoding="UTF-8"?>
   <sprite name="star" x="10.5" y="100" width="20" height="30" frameX="3"/>
   <SubTexture name="star" x="32" y="8" width="16" height="16"/>
 </TextureAtlas>)";
+
+TEST_F(ResManagerTest, SpritesCarryTheAssetsMeshTypeAndTheirExtrusion) {
+    Put(Streaming() / "ui/s.png", PngBytes(8, 4));
+    ResAsset* sprite = NewResAsset("ui/s.png", AssetType::Sprite, AssetPath::StreamingAssets);
+    sprite->meshType = engine::SpriteMeshType::Tight;
+    ASSERT_EQ(Load(sprite).loaded, sprite);
+    ASSERT_TRUE(sprite->_sprite);
+    EXPECT_EQ(sprite->_sprite->Name(), "s.png") << "named after the texture";
+    EXPECT_EQ(sprite->_sprite->Extrude(), 1u);
+    EXPECT_EQ(sprite->_sprite->PixelsPerUnit(), 100);
+    EXPECT_EQ(sprite->_sprite->MeshType(), engine::SpriteMeshType::Tight);
+    // A texture asset makes its sprite on first read, and CreateSprite makes one more: both over the
+    // whole image, without extrusion, with a full-rectangle mesh.
+    ResAsset* texture = NewResAsset("ui/s.png", AssetType::Texture2D, AssetPath::PersistentData);
+    Put(Persistent() / "ui/s.png", PngBytes(8, 4));
+    texture->meshType = engine::SpriteMeshType::Tight;
+    ASSERT_EQ(Load(texture).loaded, texture);
+    EXPECT_FALSE(texture->_sprite);
+    engine::Sprite* first = texture->sprite();
+    ASSERT_TRUE(first);
+    EXPECT_EQ(texture->sprite(), first);
+    EXPECT_EQ(first->Pivot(), engine::Vector2(4, 2));
+    engine::Sprite* cornered = texture->CreateSprite({0, 0});
+    ASSERT_TRUE(cornered);
+    EXPECT_NE(cornered, first);
+    for (engine::Sprite* made : {first, cornered}) {
+        EXPECT_EQ(made->GetRect().width, 8);
+        EXPECT_EQ(made->GetRect().height, 4);
+        EXPECT_EQ(made->Extrude(), 0u);
+        EXPECT_EQ(made->PixelsPerUnit(), 100);
+        EXPECT_EQ(made->MeshType(), engine::SpriteMeshType::FullRect);
+    }
+    EXPECT_EQ(cornered->Pivot(), engine::Vector2(0, 0));
+    EXPECT_EQ(NewResAsset("x.png", AssetType::Texture2D, AssetPath::StreamingAssets)->sprite(), nullptr);
+}
+
+TEST_F(ResManagerTest, DecodedTexturesStayReadableOnlyWhenAsked) {
+    Put(Streaming() / "r/plain.png", PngBytes(2, 2));
+    Put(Streaming() / "r/reversed.png.txt", assetstest::Reversed(PngBytes(2, 2)));
+    Put(Streaming() / "r/sheet.xml",
+        std::string(R"(<TextureAtlas><s name="a" x="0" y="0" width="1" height="1"/></TextureAtlas>)"));
+    Put(Streaming() / "r/sheet.png", PngBytes(2, 2));
+    struct Case {
+        const char* url;
+        AssetType type;
+    };
+    for (const Case& c : {Case{"r/plain.png", AssetType::Texture2D},
+                          Case{"r/reversed.png", AssetType::Sprite}, Case{"r/sheet.xml", AssetType::Sprites}})
+        for (bool readonly : {true, false}) {
+            SCOPED_TRACE(std::string(c.url) + (readonly ? " read-only" : " readable"));
+            ResAsset* asset = NewResAsset(c.url, c.type, AssetPath::StreamingAssets);
+            asset->textureReadonly = readonly;
+            ASSERT_EQ(Load(asset).loaded, asset);
+            ASSERT_TRUE(asset->texture);
+            EXPECT_EQ(asset->texture->IsReadable(), !readonly);
+            manager.DisposeAll(true);
+        }
+}
+
+TEST_F(ResManagerTest, EachDisposalFormForgetsTheAssetAndDestroysWhatItsLocationOwns) {
+    for (const auto& folder : {Streaming(), Persistent(), Cache()})
+        Put(folder / "d/a.png", PngBytes(2, 2));
+    Put(Streaming() / "d/b.png", PngBytes(2, 2));
+    struct Case {
+        const char* name;
+        AssetPath path;
+        AssetType type;
+        std::function<void(ResAsset&)> dispose;
+        bool destroys;
+    };
+    const std::vector<Case> cases = {
+        {"asset, streaming", AssetPath::StreamingAssets, AssetType::Sprite,
+         [&](ResAsset& a) { manager.DisposeAsset(a); }, true},
+        {"url and path, persistent", AssetPath::PersistentData, AssetType::Sprite,
+         [&](ResAsset& a) { manager.DisposeAsset(a.url, a.path); }, true},
+        {"by texture", AssetPath::StreamingAssets, AssetType::Texture2D,
+         [&](ResAsset& a) { manager.DisposeAsset(a.texture.Get()); }, true},
+        {"by sprite", AssetPath::StreamingAssets, AssetType::Sprite,
+         [&](ResAsset& a) { manager.DisposeAsset(a._sprite.Get()); }, true},
+        {"temporary cache", AssetPath::TemporaryCache, AssetType::Sprite,
+         [&](ResAsset& a) { manager.DisposeAsset(a); }, false},
+        {"forgotten only", AssetPath::StreamingAssets, AssetType::Sprite,
+         [&](ResAsset& a) { manager.RemoveAssetDontDispose(a.url, a.path); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResAsset* other = NewResAsset("d/b.png", AssetType::Texture2D, AssetPath::StreamingAssets);
+        ResAsset* asset = NewResAsset("d/a.png", c.type, c.path);
+        ASSERT_EQ(Load(other).loaded, other);
+        ASSERT_EQ(Load(asset).loaded, asset);
+        engine::Handle<engine::Texture2D> texture = asset->texture;
+        engine::Handle<engine::Sprite> sprite = asset->_sprite;
+        c.dispose(*asset);
+        EXPECT_EQ(manager.GetAsset("d/a.png", c.path), nullptr);
+        EXPECT_EQ(bool(texture), !c.destroys);
+        if (c.type == AssetType::Sprite) {
+            EXPECT_EQ(bool(sprite), !c.destroys);
+        }
+        EXPECT_EQ(manager.GetAsset("d/b.png", AssetPath::StreamingAssets), other) << "the other asset stays";
+        manager.DisposeAll(true);
+    }
+    // Forgetting also forgets a failure; ClearFailedAssets forgets them all.
+    ResAsset* missing = NewResAsset("d/none.png", AssetType::Sprite, AssetPath::StreamingAssets);
+    ResAsset* missing2 = NewResAsset("d/none2.png", AssetType::Sprite, AssetPath::StreamingAssets);
+    Load(missing);
+    Load(missing2);
+    manager.RemoveAssetDontDispose("d/none.png", AssetPath::StreamingAssets);
+    EXPECT_FALSE(manager.IsFailed(missing->Key()));
+    EXPECT_TRUE(manager.IsFailed(missing2->Key()));
+    manager.ClearFailedAssets();
+    EXPECT_FALSE(manager.IsFailed(missing2->Key()));
+}
 
 TEST_F(ResManagerTest, SpriteSheetsCutTheImageFromItsTopEdge) {
     Put(Streaming() / "atlas/sheet.xml", std::string(kSheet));
@@ -274,6 +424,20 @@ TEST_F(ResManagerTest, SpriteSheetsCutTheImageFromItsTopEdge) {
     EXPECT_FALSE(texture);
     EXPECT_FALSE(okHandle);
     EXPECT_TRUE(sheet->sprites.empty());
+}
+
+TEST_F(ResManagerTest, ASheetWithoutItsImageFailsAndANonXmlSheetIsNeverAnswered) {
+    Put(Streaming() / "atlas/lonely.xml", std::string(kSheet));
+    ResAsset* lonely = NewResAsset("atlas/lonely.xml", AssetType::Sprites, AssetPath::StreamingAssets);
+    EXPECT_EQ(Load(lonely).failed, lonely);
+    EXPECT_TRUE(manager.IsFailed(lonely->Key()));
+    Put(Streaming() / "atlas/sheet.json", std::string("{}"));
+    ResAsset* json = NewResAsset("atlas/sheet.json", AssetType::Sprites, AssetPath::StreamingAssets);
+    EXPECT_EQ(Load(json).calls, 0);
+    EXPECT_FALSE(manager.IsLoading(json->Key()));
+    EXPECT_FALSE(manager.IsFailed(json->Key()));
+    EXPECT_EQ(manager.GetAsset("atlas/sheet.json", AssetPath::StreamingAssets), nullptr);
+    EXPECT_EQ(manager.CurrentCount(), 0);
 }
 
 TEST_F(ResManagerTest, AMalformedSheetRaisesOutOfTheRoutineAndLeavesTheAssetUnsettled) {
@@ -407,6 +571,8 @@ TEST_F(ResManagerTest, ScriptsDriveTheManagerAndItsAssets) {
         "true");
     EXPECT_EQ(lua.Eval("ResManager.ReverseBytes('abc') .. ResManager.GetPathName(3)"), "cbaTemporaryCache");
     EXPECT_EQ(lua.Eval("ResManager.PathUtil.persistentDataPath"), ResManager::persistentDataPath());
+    EXPECT_EQ(lua.Eval("ResManager.temporaryCachePath .. '|' .. ResManager.Instance.streamingAssetPath"),
+              ResManager::temporaryCachePath() + "|" + ResManager::streamingAssetPath());
     lua.Run("ResManager.Instance:DisposeAsset('note.txt', ResManager.AssetPath.StreamingAssets)");
     EXPECT_EQ(manager.GetAsset("note.txt", AssetPath::StreamingAssets), nullptr);
     EXPECT_EQ(lua.Eval("note.text"), "");

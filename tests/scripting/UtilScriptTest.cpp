@@ -4,6 +4,7 @@
 // for the native SDK).
 #include "engine/core/Event.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
 #include "engine/device/Device.h"
 #include "engine/script/Bindings.h"
@@ -112,6 +113,12 @@ TEST_F(UtilScript, SendEventMapReachesTheAnalyticsFacadeOnADevice) {
     EXPECT_EQ(plain.method, "sendEvent");
     EXPECT_EQ(plain.args, (std::vector<NativeArg>{std::string("opened"), std::string()}));
     EXPECT_NE(engine::GameObject::Find("[PluginManager]"), nullptr);
+
+    // The reused map is filled afresh: nothing of the earlier event goes with the next one.
+    Run(R"(Shell.Util.SendEventMap("bonus", {coins = 5}))");
+    ASSERT_EQ(bridge->calls.size(), 4u);
+    EXPECT_EQ(bridge->calls[3].args,
+              (std::vector<NativeArg>{std::string("bonus"), StringMap{{"coins", "5"}}}));
 }
 
 TEST_F(UtilScript, SendEventMapOffADeviceCallsNothingNative) {
@@ -229,6 +236,7 @@ TEST_F(UtilScript, PoolsFromScripts) {
 
 TEST_F(UtilScript, MessengerListenersEndWithTheHelper) {
     auto* helper = engine::GameObject::Create("messenger")->AddComponent<shell::MessengerHelper>();
+    EXPECT_EQ(helper->gameObject().GetScene(), world->Scenes().PersistentScene()) << "survives scene loads";
     Run(R"(
         heard = 0
         local id = Messenger.AddListener("coin", function() heard = heard + 1 end)
