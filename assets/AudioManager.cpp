@@ -9,6 +9,7 @@
 #include "engine/bundle/Resources.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "engine/core/World.h"
 #include "engine/log/Log.h"
 #include "engine/net/WebRequest.h"
 #include "engine/routine/RoutineScheduler.h"
@@ -31,6 +32,23 @@ void AudioManager::Awake() {
         m_musicAS->loop = true;
         m_musicAS->playOnAwake = false;
     }
+    m_sceneListener = engine::World::Current().Scenes().SceneLoaded().Add(
+        [this](engine::Scene&, engine::LoadSceneMode mode) { OnSceneLoaded(mode); });
+}
+
+void AudioManager::OnDestroy() {
+    if (m_sceneListener)
+        engine::World::Current().Scenes().SceneLoaded().Remove(m_sceneListener);
+}
+
+void AudioManager::OnSceneLoaded(engine::LoadSceneMode mode) {
+    if (mode != engine::LoadSceneMode::Single)
+        return;
+    std::vector<engine::Handle<engine::AudioSource>> ending;
+    ending.swap(m_sceneVoices);
+    for (auto& voice : ending)
+        if (engine::AudioSource* player = voice.Get())
+            EndVoice(*player);
 }
 
 float AudioManager::volume() {
@@ -159,14 +177,14 @@ std::optional<std::string> AudioManager::PlayMusic(const std::string& resourcePa
 }
 
 std::optional<std::string> AudioManager::PlayMusic(engine::AudioClip* clip, float musicVolume, bool isLoop,
-                                                   bool /*dontDestroy*/) {
+                                                   bool dontDestroy) {
     if (!clip)
         return std::nullopt;
     std::string guid = Util::GUID();
     engine::GameObject* voice = engine::GameObject::Create("Music_" + guid);
     voice->transform().SetParent(&transform(), false);
-    // A voice lives under the manager's persistent object, so it is kept across scene loads as
-    // dontDestroy asks (making a child persistent on its own would only log the engine's warning).
+    // A voice lives under the manager's persistent object, so it outlives scene loads by itself;
+    // one started without dontDestroy is ended by the next scene load.
     auto* player = voice->AddComponent<engine::AudioSource>();
     player->playOnAwake = false;
     player->loop = isLoop;
@@ -174,6 +192,10 @@ std::optional<std::string> AudioManager::PlayMusic(engine::AudioClip* clip, floa
     player->clip = clip;
     player->Play();
     m_musicAudio[guid] = player;
+    if (!dontDestroy) {
+        std::erase_if(m_sceneVoices, [](const auto& v) { return !v; });
+        m_sceneVoices.emplace_back(player);
+    }
     return guid;
 }
 

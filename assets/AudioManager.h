@@ -7,6 +7,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Component.h"
+#include "engine/core/Scene.h"
 #include "engine/core/Singleton.h"
 #include "engine/routine/Routine.h"
 
@@ -27,6 +28,7 @@ public:
     std::string searchPath;                  // before a clip path when the call asks for it
 
     void Awake() override;
+    void OnDestroy() override;
     // Stops every tracked voice whose player is gone, or neither loops nor plays.
     void FixedUpdate() override;
     unsigned UpdateMask() const override { return NeedsFixedUpdate; }
@@ -55,7 +57,8 @@ public:
     std::optional<std::string> PlayMusic(const std::string& resourcePath, float volume = 1.0f,
                                          bool isLoop = false, bool dontDestroy = true,
                                          bool useSearchPath = true);
-    // A new voice "Music_" + GUID playing the clip at once; nothing for no clip.
+    // A new voice "Music_" + GUID playing the clip at once; nothing for no clip. Without dontDestroy
+    // the voice ends when a scene is loaded in place of the others.
     std::optional<std::string> PlayMusic(engine::AudioClip* clip, float volume = 1.0f, bool isLoop = false,
                                          bool dontDestroy = true);
     void StopMusicByGUID(const std::string& guid);
@@ -82,11 +85,15 @@ private:
     engine::Routine DelayedEffect(engine::Handle<engine::AudioSource> player, float delay);
     // Stops a live voice, forgets it in both maps and destroys its object.
     void EndVoice(engine::AudioSource& player);
+    // Ends the voices not kept across scene loads.
+    void OnSceneLoaded(engine::LoadSceneMode mode);
 
     engine::Handle<engine::AudioSource> m_musicAS;
     std::map<std::string, engine::Handle<engine::AudioSource>> m_musicAudio;
     std::map<std::string, engine::Handle<engine::AudioSource>> m_musicPathAudio;
     std::vector<std::string> m_removeGuids;
+    std::vector<engine::Handle<engine::AudioSource>> m_sceneVoices; // voices started without dontDestroy
+    int m_sceneListener = 0;
 };
 
 } // namespace shell

@@ -9,6 +9,7 @@
 #include "engine/core/Transform.h"
 #include "engine/core/TypeInfo.h"
 #include "tests/support/EngineTest.h"
+#include "tests/support/LuaTestState.h"
 
 #include <algorithm>
 #include <array>
@@ -81,10 +82,36 @@ TEST_F(AppTypesTest, TheAppRegistersTheComponentsOfEveryModule) {
     std::set<std::string> names;
     for (const engine::TypeInfo* type : ComponentTypes())
         names.insert(type->name);
-    for (const char* expected : {"Transform", "SpriteRenderer", "Camera", "RectTransform", "Canvas", "Image",
-                                 "BoxCollider2D", "Rigidbody", "AudioSource", "PluginManager", "LuaManager",
-                                 "LuaBehaviour", "MessengerHelper", "PoolManager"})
+    for (const char* expected : {"Transform",
+                                 "SpriteRenderer",
+                                 "Camera",
+                                 "RectTransform",
+                                 "Canvas",
+                                 "Image",
+                                 "BoxCollider2D",
+                                 "Rigidbody",
+                                 "AudioSource",
+                                 "PluginManager",
+                                 "LuaManager",
+                                 "LuaBehaviour",
+                                 "MessengerHelper",
+                                 "PoolManager",
+                                 "Report",
+                                 "AudioManager",
+                                 "AppUpdateAndDownloader",
+                                 "SpriteDrag",
+                                 "RenderTexturePainter",
+                                 "MainAppLaunchController",
+                                 "GlobalManager"})
         EXPECT_TRUE(names.count(expected)) << expected;
+}
+
+TEST_F(AppTypesTest, ScriptsReachAClassOfEveryModule) {
+    LuaTestState lua(&shell::OpenAppBindings);
+    for (const char* name :
+         {"PluginManager", "SQLiteExtension.SQLite", "Shell.Util", "ResManager", "Shell.AppConst",
+          "AppUpdateAndDownloader", "PlumeUtils.RenderTexturePainter", "GlobalManager", "ModuleManager"})
+        EXPECT_EQ(lua.Eval("type(" + std::string(name) + ")"), "table") << name;
 }
 
 TEST_F(AppTypesTest, ASceneNamingEveryComponentTypeBuildsEachByName) {

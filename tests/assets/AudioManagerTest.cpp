@@ -83,17 +83,26 @@ TEST_F(AudioManagerTest, APathPlaysOneVoiceUntilItEndsAndIsCleanedUp) {
     EXPECT_TRUE(log.Contains("PlayMusic got Null or empty resourcePath"));
 }
 
-TEST_F(AudioManagerTest, VoicesOutliveASceneLoadWithoutAWarning) {
-    // Both kinds of voice live under the persistent manager; asking to keep one is no engine misuse.
+TEST_F(AudioManagerTest, OnlyVoicesKeptAcrossScenesOutliveASceneLoad) {
+    // Kept voices live under the persistent manager (asking to keep one is no engine misuse); the
+    // others end with the next scene loaded in place of the others, not with an added one.
+    engine::AudioClip* song = engine::Resources::Load<engine::AudioClip>("sounds/song");
     std::optional<std::string> kept = manager->PlayMusic("sounds/long", 1, true);
-    std::optional<std::string> clipVoice =
-        manager->PlayMusic(engine::Resources::Load<engine::AudioClip>("sounds/song"), 1, true, true);
-    ASSERT_TRUE(kept && clipVoice);
+    std::optional<std::string> clipVoice = manager->PlayMusic(song, 1, true, true);
+    std::optional<std::string> sceneVoice = manager->PlayMusic(song, 1, true, false);
+    std::optional<std::string> pathVoice = manager->PlayMusic("sounds/song", 1, true, false);
+    ASSERT_TRUE(kept && clipVoice && sceneVoice && pathVoice);
+    world->Scenes().LoadSceneFromJson(R"({"objects": []})", "Extra", engine::LoadSceneMode::Additive);
+    Frame();
+    EXPECT_TRUE(manager->GetMusicByGUID(*sceneVoice)) << "an added scene ends nothing";
     world->Scenes().LoadSceneFromJson(R"({"objects": [{"name": "Thing"}]})", "Next",
                                       engine::LoadSceneMode::Single);
     Frame();
     EXPECT_TRUE(manager->GetMusicByGUID(*kept));
     EXPECT_TRUE(manager->GetMusicByGUID(*clipVoice));
+    EXPECT_EQ(manager->GetMusicByGUID(*sceneVoice), nullptr);
+    EXPECT_EQ(manager->GetMusicByPath("sounds/song"), nullptr);
+    EXPECT_EQ(Children(), 2) << "the ended voices' objects are gone";
     EXPECT_EQ(log.Count(engine::LogType::Warning), 0);
 }
 

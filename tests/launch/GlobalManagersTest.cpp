@@ -55,6 +55,20 @@ TEST_F(GlobalManagersTest, ASecondGlobalManagerRemovesItsObjectAndSettingsApplyO
     Input::SetMultiTouchEnabled(false);
 }
 
+TEST_F(GlobalManagersTest, InstanceMakesAPersistentManagerWithTheDefaultSettingsApplied) {
+    World::Current().SetTargetFrameRate(30);
+    Input::SetMultiTouchEnabled(true);
+    GlobalManager* manager = GlobalManager::Instance();
+    EXPECT_EQ(manager->gameObject().Name(), "[GlobalManager]");
+    EXPECT_EQ(manager->gameObject().GetScene(), World::Current().Scenes().PersistentScene());
+    EXPECT_EQ(manager->frameRate, 60);
+    EXPECT_FALSE(manager->multiTouchEnabled);
+    EXPECT_TRUE(manager->resumeShowAd);
+    EXPECT_EQ(World::Current().TargetFrameRate(), 60);
+    EXPECT_FALSE(Input::MultiTouchEnabled());
+    EXPECT_TRUE(ModuleManager::Instance()->currentModuleName.empty());
+}
+
 struct ResumeCase {
     const char* name;
     bool resumeShowAd;

@@ -3,11 +3,19 @@
 // (and its second pass), nothing new, a failed update, the budget timer firing while the file list
 // loads and while the bar tweens to 0.6, no network answer at all; and the bar artwork rules for the
 // language and the screen shape. Analytics events are read from the Android device double.
+#include "assets/AssetBundleManager.h"
+#include "assets/AssetsTypes.h"
+#include "assets/AudioManager.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/bundle/AssetBundle.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/device/Device.h"
 #include "engine/io/Folders.h"
 #include "engine/io/WallClock.h"
+#include "engine/render/Camera.h"
+#include "engine/script/EngineTypes.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/CanvasScaler.h"
@@ -19,8 +27,10 @@
 #include "scripting/ScriptingTypes.h"
 #include "storage/SQLite.h"
 #include "storage/StorageTypes.h"
+#include "tests/engine/bundle/AssetFiles.h"
 #include "tests/launch/StoreOnce.h"
 #include "tests/update/UpdateFlowTest.h"
+#include "tools/shellpack/BundlePacker.h"
 #include "update/AppConst.h"
 
 #include <algorithm>
@@ -33,20 +43,21 @@ using namespace shell;
 namespace shelltest {
 namespace {
 
-// The device double, answering the SDK's test-mode question with yes (the test channel of the
-// server, where the fixture publishes).
+// The device double, answering the SDK's test-mode question with yes by default (the test channel
+// of the server, where the fixture publishes).
 class TestModeDevice : public shell::NativeBridge {
 public:
     explicit TestModeDevice(std::shared_ptr<DeviceDouble> device) : m_device(std::move(device)) {}
     NativeResult Call(const NativeTarget& target, const std::string& method, NativeType result,
                       const std::vector<NativeArg>& args) override {
         if (method == "isDebug")
-            return true;
+            return testMode;
         if (method == "shellIsReady")
             ++readyCalls;
         return m_device->Call(target, method, result, args);
     }
     int readyCalls = 0;
+    bool testMode = true;
 
 private:
     std::shared_ptr<DeviceDouble> m_device;
@@ -146,6 +157,7 @@ private:
 struct BudgetCase {
     const char* name;
     int unzipSeconds;
+    bool startStored; // without a stored start the extraction's end counts as the start
     StringMap expected;
 };
 
@@ -153,9 +165,18 @@ class SpentBudgetTest : public LaunchControllerTest, public ::testing::WithParam
 
 TEST_P(SpentBudgetTest, StartsTheScriptHostRightAfterTheExtraction) {
     Launch(GetParam().unzipSeconds, 0);
+    if (!GetParam().startStored)
+        SQLite::Instance().Delete("mainapp", "home_loading_start_time");
+    ASSERT_TRUE(RunUntil([this] { return !Events("resource_loading_finish").empty(); }));
+    const double reported = clock->Now();
+    EXPECT_FALSE(luaHost->ActiveSelf());
     ASSERT_TRUE(RunToHandOver());
-    const StringMap unzip{{"time_spent", std::to_string(GetParam().unzipSeconds)}};
+    EXPECT_NEAR(clock->Now() - reported, 1.0, 0.1) << "the script host starts a second after the report";
+    const int spent = GetParam().startStored ? GetParam().unzipSeconds : 0;
+    const StringMap unzip{{"time_spent", std::to_string(spent)}};
     EXPECT_EQ(Events("unzip_finish"), std::vector<StringMap>{unzip});
+    EXPECT_EQ(controller->unzipTime, spent);
+    EXPECT_EQ(controller->currentTicks, kNow);
     EXPECT_EQ(Finish(), GetParam().expected);
     EXPECT_FALSE(AppConst::UpdateMode) << "no network check or update took place";
     EXPECT_EQ(bridge->readyCalls, 0);
@@ -170,19 +191,28 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, SpentBudgetTest,
     ::testing::Values(BudgetCase{"atTheBudget",
                                  0,
+                                 true,
                                  {{"unzip", "success"},
                                   {"time_spent", "0"},
                                   {"api_network_status", "available"},
                                   {"mainapptxt", "failed"}}},
-                      BudgetCase{"overTheBudget", 3, {{"unzip", "timeout"}, {"time_spent", "3"}}}),
+                      BudgetCase{"overTheBudget", 3, true, {{"unzip", "timeout"}, {"time_spent", "3"}}},
+                      BudgetCase{"noStoredStart",
+                                 3,
+                                 false,
+                                 {{"unzip", "success"},
+                                  {"time_spent", "0"},
+                                  {"api_network_status", "available"},
+                                  {"mainapptxt", "failed"}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LaunchControllerTest, NoNetworkSkipsTheUpdateAndStartsAt08) {
     Device::SetReachability(NetworkReachability::NotReachable);
+    bridge->testMode = false; // a production build
     Launch(2, 30);
     RunToNetworkCheck();
     EXPECT_TRUE(AppConst::UpdateMode);
-    EXPECT_TRUE(AppConst::DebugMode) << "the SDK's test mode";
+    EXPECT_FALSE(AppConst::DebugMode) << "the SDK's test-mode answer";
     EXPECT_TRUE(log.Contains("^^^Start Timer 30s"));
     WallClock::Advance(4'000);
     AnswerNetwork();
@@ -198,9 +228,18 @@ TEST_F(LaunchControllerTest, NoNetworkSkipsTheUpdateAndStartsAt08) {
 TEST_F(LaunchControllerTest, AnUpdateThatReplacedFilesRunsASecondPassAndReportsSuccess) {
     Install("mainapp", kV5);
     Publish("mainapp", 5, kV5b);
+    shellcdn::Rule slowList = RuleFor("android/test/5/mainapp.txt");
+    slowList.delayMs = 300; // so the bar's progress tween ends before the second pass does
+    cdn.AddRule(slowList);
     Launch(1, 30);
     RunToNetworkCheck();
     AnswerNetwork();
+    float highest = 0;
+    ASSERT_TRUE(RunUntil([&] {
+        highest = std::max(highest, slider->Value());
+        return log.Contains("MainAppLauch 更新完成");
+    }));
+    EXPECT_FLOAT_EQ(highest, 0.6f) << "the update's progress moves the bar up to 0.6";
     ASSERT_TRUE(RunToHandOver());
     EXPECT_EQ(ReadFile(DataFolder() / "mainapp/ui.shell3d"), "ui v5 changed");
     EXPECT_EQ(RequestCount("android/test/5/mainapp.txt"), 2u) << "the second pass checked again";
@@ -277,8 +316,9 @@ TEST_F(LaunchControllerTest, TheTimerFiringWhileTheListLoadsReportsTheListAsTime
                                    {"time_spent", "0"},
                                    {"api_network_status", "available"},
                                    {"mainapptxt", "timeout"}}));
-    RunFor(2.0);
+    RunFor(6.0); // past the list's delay: an update still running would now fetch the changed file
     EXPECT_EQ(ReadFile(DataFolder() / "mainapp/ui.shell3d"), "ui v5") << "the update was cancelled";
+    EXPECT_TRUE(Requested("android/test/5/mainapp/ui.shell3d").empty());
 }
 
 TEST_F(LaunchControllerTest, TheTimerFiringDuringTheTweenTo06TakesOverTheLaunch) {
@@ -368,10 +408,76 @@ TEST_F(LaunchControllerTest, ABudgetSpentExactlyStillReportsTheTimeAndAMissingMa
     EXPECT_TRUE(log.Contains("^^^Spend Timer:2"));
 }
 
+// The launch music comes from "mainapp/mainapp_bgm.shell3d" in the app package; without or with
+// its clip already playing as background music (which then goes on rather than restarting).
+class LaunchMusicTest : public LaunchControllerTest, public ::testing::WithParamInterface<bool> {
+protected:
+    LaunchMusicTest() {
+        RegisterEngineTypes();
+        RegisterAssetsTypes();
+        const auto src = temp.Path() / "music";
+        for (const std::string name : {"bgm", "bgm1", "bgm2"}) {
+            bundletest::Put(src / "mainapp_bgm" / (name + ".wav"), bundletest::WavBytes(40000, 8000));
+            bundletest::Put(src / "mainapp_bgm" / (name + ".wav.import.json"),
+                            R"({"name": ")" + name + R"("})");
+        }
+        std::string error;
+        EXPECT_TRUE(shellpack::PackBundles(
+            {src, std::filesystem::path(AppFolders::StreamingAssetsPath()) / "mainapp", ""},
+            [](const std::string&) {}, error))
+            << error;
+    }
+};
+
+TEST_P(LaunchMusicTest, PlaysBgm1AsBackgroundMusicAndLetsItGoOn) {
+    AudioManager* audio = AudioManager::Instance();
+    if (GetParam()) {
+        AssetBundle* music = nullptr;
+        bool answered = false;
+        AssetBundleManager::Instance()->LoadAsset("mainapp/mainapp_bgm.shell3d", [&](AssetBundle* bundle) {
+            music = bundle;
+            answered = true;
+        });
+        ASSERT_TRUE(RunUntil([&] { return answered; }));
+        ASSERT_NE(music, nullptr);
+        audio->PlayBgMusic(music->LoadAsset<AudioClip>("bgm1"), false);
+        audio->BgmAudioSource()->SetTime(3.0f);
+    }
+    Launch(0, 0);
+    ASSERT_TRUE(RunToHandOver());
+    AudioSource* player = audio->BgmAudioSource();
+    ASSERT_NE(player, nullptr);
+    ASSERT_TRUE(player->clip);
+    EXPECT_EQ(player->clip->Name(), "bgm1");
+    EXPECT_TRUE(player->IsPlaying());
+    if (GetParam()) {
+        EXPECT_GE(player->GetTime(), 3.0f) << "the same clip goes on instead of starting again";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LaunchMusicTest, ::testing::Values(false, true), [](const auto& info) {
+    return std::string(info.param ? "alreadyPlaying" : "silent");
+});
+
+TEST_F(LaunchControllerTest, ANewControllerHasTheDocumentedDefaults) {
+    GameObject* go = GameObject::Create("Launch");
+    go->SetActive(false); // not started
+    const auto* fresh = go->AddComponent<MainAppLaunchController>();
+    EXPECT_EQ(fresh->timer, 0u);
+    EXPECT_EQ(fresh->currentTicks, 0);
+    EXPECT_FALSE(fresh->isTimeUp);
+    EXPECT_TRUE(fresh->isNetAvailable);
+    EXPECT_EQ(fresh->unzipTime, 20);
+    EXPECT_EQ(fresh->update_status, "success");
+    EXPECT_EQ(fresh->need_update, "none");
+}
+
 struct ArtworkCase {
     const char* name;
     SystemLanguage language;
+    const char* languageName; // as the engine's language enumeration spells it
     int width, height;
+    bool startChinese; // the bar's artwork before the launch: loading2 on, loading1 off
     bool chineseBar;
     Vector2 reference;
 };
@@ -379,17 +485,24 @@ struct ArtworkCase {
 class BarArtworkTest : public LaunchControllerTest, public ::testing::WithParamInterface<ArtworkCase> {};
 
 TEST_P(BarArtworkTest, FollowsTheLanguageAndTheScreenShape) {
-    Device::SetLanguage(GetParam().language);
-    Device::SetScreenSize(GetParam().width, GetParam().height);
+    const ArtworkCase& c = GetParam();
+    Device::SetLanguage(c.language);
+    Device::SetScreenSize(c.width, c.height);
+    GameObject* eye = GameObject::Create("Main Camera");
+    eye->SetTag("MainCamera");
+    auto* camera = eye->AddComponent<Camera>();
     Launch(0, 0);
+    loading1->SetActive(!c.startChinese);
+    loading2->SetActive(c.startChinese);
     Frames(2);
-    EXPECT_EQ(loading1->ActiveSelf(), !GetParam().chineseBar);
-    EXPECT_EQ(loading2->ActiveSelf(), GetParam().chineseBar);
-    EXPECT_EQ(scaler->referenceResolution, GetParam().reference);
-    EXPECT_TRUE(log.Contains(std::string("ZRB>>>TestGetLocalization: Language = ") +
-                             SystemLanguageName(GetParam().language)));
+    EXPECT_EQ(loading1->ActiveSelf(), !c.chineseBar);
+    EXPECT_EQ(loading2->ActiveSelf(), c.chineseBar);
+    EXPECT_EQ(scaler->referenceResolution, c.reference);
+    EXPECT_TRUE(log.Contains(std::string("ZRB>>>TestGetLocalization: Language = ") + c.languageName));
     EXPECT_TRUE(barGroup->gameObject().ActiveSelf());
     EXPECT_TRUE(PluginManager::Instance()->supportLocalization);
+    EXPECT_EQ(controller->gameObject().GetComponent<Canvas>()->worldCamera.Get(), camera)
+        << "the launch canvas draws with the main camera";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -397,14 +510,38 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ArtworkCase{"traditionalChineseTall",
                     SystemLanguage::ChineseTraditional,
+                    "ChineseTraditional",
                     1080,
                     2160,
+                    false,
                     true,
                     {720.0f, 1280.0f}},
-        ArtworkCase{
-            "simplifiedChinese", SystemLanguage::ChineseSimplified, 1080, 1920, true, {800.0f, 600.0f}},
-        ArtworkCase{"japaneseAtExactly195", SystemLanguage::Japanese, 1080, 2106, false, {800.0f, 600.0f}},
-        ArtworkCase{"englishLandscape", SystemLanguage::English, 1920, 1080, false, {800.0f, 600.0f}}),
+        ArtworkCase{"simplifiedChinese",
+                    SystemLanguage::ChineseSimplified,
+                    "ChineseSimplified",
+                    1080,
+                    1920,
+                    false,
+                    true,
+                    {800.0f, 600.0f}},
+        ArtworkCase{"chinese", SystemLanguage::Chinese, "Chinese", 1080, 1920, false, true, {800.0f, 600.0f}},
+        // Any other language leaves the artwork as it was, whichever that is.
+        ArtworkCase{"japaneseAtExactly195",
+                    SystemLanguage::Japanese,
+                    "Japanese",
+                    1080,
+                    2106,
+                    true,
+                    true,
+                    {800.0f, 600.0f}},
+        ArtworkCase{"englishLandscape",
+                    SystemLanguage::English,
+                    "English",
+                    1920,
+                    1080,
+                    false,
+                    false,
+                    {800.0f, 600.0f}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -3,11 +3,13 @@
 // The loading page: what a mini-game left behind is torn down (resume listeners, ads, bundles but the main
 // app's common and music bundles, resources, the script host and every sound but the background music), and
 // the loading canvas is kept across scene loads under "[MainAppLoading]", its block faded out and its script
-// child switched on.
+// child switched on, unused assets unloaded.
 #include "assets/AssetBundleManager.h"
 #include "assets/AudioManager.h"
 #include "assets/ResManager.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/bundle/Resources.h"
+#include "engine/bundle/TextAsset.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
@@ -112,6 +114,9 @@ TEST_F(LaunchPagesTest, TearsDownTheMiniGameAndShowsTheLoadingCanvas) {
     Frame();
     ASSERT_NE(LuaManager::InstanceOrNull(), nullptr);
 
+    bundletest::Put(temp.Path() / "app/Resources/left.txt", std::string("left behind"));
+    const int leftBehind = Resources::Load<TextAsset>("left")->GetInstanceID(); // held by nothing
+
     GameObject::Create("page")->AddComponent<MainAppLoadingPage>();
     Frame();
     AssetBundleManager* bundles = AssetBundleManager::Instance();
@@ -138,13 +143,16 @@ TEST_F(LaunchPagesTest, TearsDownTheMiniGameAndShowsTheLoadingCanvas) {
     Image* block = canvas->transform().Find("Block")->gameObject().GetComponent<Image>();
     GameObject& script = canvas->transform().Find("Script")->gameObject();
     EXPECT_TRUE(block->gameObject().ActiveSelf());
-    Frames(3, 0.1);
+    Frames(25, 0.01);
+    // 0.1 s of delay, then half of the 0.3-second fade with the default ease (out-quad: 3/4 done).
+    EXPECT_NEAR(block->GetColor().a, 0.25f, 0.07f);
     EXPECT_FALSE(script.ActiveSelf()) << "the block is still fading";
-    EXPECT_GT(block->GetColor().a, 0.0f);
+    EXPECT_NE(world->FindObject(leftBehind), nullptr);
     Frames(4, 0.1);
     EXPECT_FLOAT_EQ(block->GetColor().a, 0.0f);
     EXPECT_FALSE(block->RaycastTarget());
     EXPECT_TRUE(script.ActiveSelf());
+    EXPECT_EQ(world->FindObject(leftBehind), nullptr) << "unused assets unloaded when the fade ended";
 }
 
 TEST_F(LaunchPagesTest, TheTeardownKeepsCachedResourcesAndDropsEveryListener) {
@@ -166,6 +174,14 @@ TEST_F(LaunchPagesTest, TheTeardownKeepsCachedResourcesAndDropsEveryListener) {
     EXPECT_EQ(resources->GetAsset("n/gone", AssetPath::StreamingAssets), nullptr);
     EXPECT_TRUE(GlobalManager::Instance()->onInterstitialWillShow.Empty());
     EXPECT_EQ(Messenger::ListenerCount("game.over"), 0u);
+}
+
+TEST_F(LaunchPagesTest, ALoadingPageOnAFreshStartCreatesNoManagerToTearDown) {
+    GameObject::Create("page")->AddComponent<MainAppLoadingPage>();
+    ASSERT_TRUE(FramesUntil([] { return GameObject::Find("[MainAppLoading]") != nullptr; }));
+    EXPECT_EQ(GlobalManager::InstanceOrNull(), nullptr);
+    EXPECT_EQ(ResManager::InstanceOrNull(), nullptr);
+    EXPECT_EQ(LuaManager::InstanceOrNull(), nullptr);
 }
 
 TEST_F(LaunchPagesTest, EnteringTheGameClosesAnEarlierScriptHost) {

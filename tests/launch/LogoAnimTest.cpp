@@ -1,8 +1,12 @@
 // The logo animation: the landscape rule, the intro's timing (pot moved and parts faded in, then the
 // letters), the letter pulse visiting one letter a second in turn, the character loop's period of
-// three seconds, and Stop leaving nothing running.
+// three seconds with its sound at the start of each, autoPlay, and Stop leaving nothing running.
 #include "launch/LogoAnim.h"
 
+#include "assets/AssetsTypes.h"
+#include "assets/AudioManager.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/device/Device.h"
@@ -46,6 +50,8 @@ protected:
         for (int i = 0; i < letters; ++i)
             MakeImage("letter" + std::to_string(i), *parts[0]);
         potImage = MakeImage("potBody", *parts[1]);
+        eggImage = parts[2]->gameObject().AddComponent<Image>();
+        eggImage->SetColor({1, 1, 1, 0});
         return root->AddComponent<LogoAnim>();
     }
     Transform& Letter(int i) { return *parts[0]->GetChild(i); }
@@ -65,6 +71,7 @@ protected:
 
     std::vector<Transform*> parts; // logo, pot, egg, baconic
     Image* potImage = nullptr;
+    Image* eggImage = nullptr; // on the egg itself
     double elapsed = 0;
     std::vector<std::pair<int, double>> pulses; // letter, time its pulse began
     bool wasUp[8] = {};
@@ -98,8 +105,15 @@ TEST_F(LogoAnimTest, IntroThenOneLetterASecondInTurnAndACharacterLoopOfThreeSeco
     EXPECT_NEAR(parts[1]->LocalPosition().x, 44.0f, 1e-3f) << "the pot has moved after 1 s wait and 1 s";
     EXPECT_NEAR(parts[1]->LocalPosition().y, -83.0f, 1e-3f);
     EXPECT_FLOAT_EQ(potImage->GetColor().a, 0.0f) << "the fade starts after the move";
+    EXPECT_FLOAT_EQ(eggImage->GetColor().a, 0.0f);
     RunUntil(3.0);
     EXPECT_FLOAT_EQ(potImage->GetColor().a, 1.0f);
+    EXPECT_FLOAT_EQ(eggImage->GetColor().a, 1.0f) << "the egg's own image fades with the pot's";
+    Image* letter = Letter(0).gameObject().GetComponent<Image>();
+    RunUntil(4.0);
+    EXPECT_FLOAT_EQ(letter->GetColor().a, 0.0f) << "a second's rest before the letters";
+    RunUntil(5.0);
+    EXPECT_FLOAT_EQ(letter->GetColor().a, 1.0f);
     EXPECT_TRUE(pulses.empty()) << "no letter pulses during the intro";
 
     // The pot's bounce of the first loop: up for 0.5 s and back by 6 s.
@@ -125,6 +139,44 @@ TEST_F(LogoAnimTest, IntroThenOneLetterASecondInTurnAndACharacterLoopOfThreeSeco
     const size_t seen = pulses.size();
     RunUntil(18.0);
     EXPECT_EQ(pulses.size(), seen) << "Stop kills every sequence";
+}
+
+TEST_F(LogoAnimTest, TheLoopSoundPlaysAtFullVolumeAtTheStartOfEveryCharacterLoop) {
+    RegisterAssetsTypes();
+    LogoAnim* anim = MakeLogo(2);
+    anim->loading_1 = Handle<AudioClip>(AudioClip::Create("loading_1", 8000, 1, 8000)); // one second
+    anim->Play();
+    // The effects that are sounding: the audio manager's children playing the clip.
+    auto sounding = [] {
+        std::vector<AudioSource*> found;
+        if (AudioManager* audio = AudioManager::InstanceOrNull())
+            for (AudioSource* source : audio->gameObject().GetComponentsInChildren<AudioSource>())
+                if (source->clip && source->clip->Name() == "loading_1" && source->IsPlaying())
+                    found.push_back(source);
+        return found;
+    };
+    RunUntil(4.9);
+    EXPECT_TRUE(sounding().empty()) << "silent during the intro";
+    for (double loopStart : {5.0, 8.0, 11.0}) {
+        RunUntil(loopStart + 0.2);
+        const std::vector<AudioSource*> playing = sounding();
+        ASSERT_EQ(playing.size(), 1u) << "the loop starting at " << loopStart;
+        EXPECT_FLOAT_EQ(playing[0]->volume, 1.0f);
+        RunUntil(loopStart + 1.5);
+        EXPECT_TRUE(sounding().empty()) << "one sound a loop";
+    }
+}
+
+TEST_F(LogoAnimTest, AutoPlayStartsTheIntroWhenTheComponentStarts) {
+    for (bool autoPlay : {false, true}) {
+        LogoAnim* anim = MakeLogo(1);
+        anim->autoPlay = autoPlay;
+        elapsed = 0;
+        RunUntil(2.5);
+        EXPECT_FLOAT_EQ(parts[1]->LocalPosition().x, autoPlay ? 44.0f : 0.0f) << "autoPlay " << autoPlay;
+        DestroyImmediate(&anim->gameObject());
+        parts.clear();
+    }
 }
 
 TEST_F(LogoAnimTest, StopDuringTheIntroLeavesThePartsWhereTheyAre) {

@@ -108,7 +108,13 @@ TEST_F(ConfigTest, TextThatIsNotTheRecordIsAnErrorAndKeepsThePreviousRecord) {
     EXPECT_FALSE(log.Contains("wrapVersion:"));
 }
 
+// The flags as the process starts, before any test sets them (both are constant-initialised).
+const bool kUpdateModeAtStart = AppConst::UpdateMode;
+const bool kDebugModeAtStart = AppConst::DebugMode;
+
 TEST_F(ConfigTest, ConstantsAndModeFlags) {
+    EXPECT_FALSE(kUpdateModeAtStart) << "update routines skip the server until the launch says otherwise";
+    EXPECT_TRUE(kDebugModeAtStart) << "test mode until the native SDK answers";
     EXPECT_STREQ(AppConst::appKey, "com.qmt.mainapp");
     EXPECT_STREQ(AppConst::LuaTempDir, "tempDir");
     EXPECT_STREQ(AppConst::ExtName, ".shell3d");
