@@ -54,6 +54,7 @@ void AppBackgroundDownload::BGDDownloadSonApp(const std::vector<SubAppConfig>& s
 }
 
 void AppBackgroundDownload::BGDCancelDownload() {
+    ++m_queueGeneration;
     if (m_routine.IsRunning())
         engine::StopRoutine(m_routine, engine::StopScope::WithAwaited);
     m_routine = {};
@@ -177,6 +178,9 @@ engine::Routine AppBackgroundDownload::BGDDownloadNextAppZip() {
         ReportFail(name);
         co_await engine::StopResult{};
     }
+    if (!_BGDsubAppList || _BGDNowDownloadIndex < 0 ||
+        _BGDNowDownloadIndex >= static_cast<int>(_BGDsubAppList->size()))
+        co_return; // no sub-app in hand (started without a queue): nothing to fetch
     const SubAppConfig config = (*_BGDsubAppList)[static_cast<size_t>(_BGDNowDownloadIndex)];
     const std::string name = config._ProjectName;
     const int version = config._Version;
@@ -204,7 +208,7 @@ engine::Routine AppBackgroundDownload::BGDDownloadNextAppZip() {
     for (const auto& package : packages) {
         if (!(_BGDdownloadFileType & package.bit))
             continue;
-        if (step > 0)
+        if (package.bit != kLua) // the bundle and raw steps each begin with a frame's wait
             co_await engine::NextFrame();
         const std::string packageName = package.package;
         engine::Routine fetch = FetchPackage(name, packageName, package.folder, ++step, steps, &ok);
@@ -239,9 +243,11 @@ engine::Routine AppBackgroundDownload::BGDDownloadNextAppZip() {
                            {"download_from", m_server._currUrls.url},
                            {"download_time", std::to_string((NowMs() - start) / 1000)}};
     UpdateServices::SendEvent("download_completed", done);
+    const uint64_t queue = m_queueGeneration;
     ReportProgress(1.0f);
     ReportComplete(name);
-    CheckStartNewDownload();
+    if (queue == m_queueGeneration) // a callback that cancelled or replaced the queue has ended this one
+        CheckStartNewDownload();
 }
 
 } // namespace shell

@@ -12,9 +12,11 @@
 #include "update/ResourceServer.h"
 #include "update/SubAppConfig.h"
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace shell {
@@ -51,6 +53,19 @@ public:
     std::string GetResRootPath(int version) const { return m_server.GetResRootPath(version); }
     std::string EncodeURL(const std::string& url) const { return m_server.EncodeURL(url); }
     void ToastServer() const { m_server.ToastServer(); }
+    // The package operations of the update singleton, on this downloader's own base and requests.
+    engine::Routine CheckZipFileMeta(std::string zipUrl) {
+        return m_server.CheckZipFileMeta(std::move(zipUrl));
+    }
+    engine::Routine _DownLoad(std::string fileUrl, std::string localUrl,
+                              std::function<void(float)> loadProgress, std::function<void()> loadComplete,
+                              std::function<void()> loadFail, bool isZip, bool autoMoveFile) {
+        return m_server._DownLoad({std::move(fileUrl), std::move(localUrl), std::move(loadProgress),
+                                   std::move(loadComplete), std::move(loadFail), isZip, autoMoveFile});
+    }
+    engine::Routine UnZip(std::string localfile, std::string dataPath) {
+        return ResourceServer::UnZip(std::move(localfile), std::move(dataPath));
+    }
     const ConfigUrls& CurrentBase() const { return m_server._currUrls; }
     int NowDownloadIndex() const { return _BGDNowDownloadIndex; }
 
@@ -83,6 +98,7 @@ private:
     int _BGDdownloadFileType = 0;
     std::string _BGDfileExPathAB, _BGDfileExPathRaw;
     Attached m_attached;
+    uint64_t m_queueGeneration = 0; // counts cancels, so a replaced queue's routine knows it is over
 };
 
 } // namespace shell

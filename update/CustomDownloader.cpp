@@ -101,8 +101,15 @@ std::string SingleStreamingWebRequest::Md5() const {
 }
 
 bool SingleStreamingWebRequest::KeepWaiting() {
-    if (OnProgress)
-        OnProgress(Progress());
+    if (OnProgress) {
+        // The callback may dispose or destroy this download (a cancel from a progress handler): it
+        // runs on a copy, and nothing of this object is touched afterwards unless it still exists.
+        const std::function<void(float)> progress = OnProgress;
+        const std::weak_ptr<const bool> alive = m_alive;
+        progress(Progress());
+        if (alive.expired())
+            return false;
+    }
     if (!_request || _request->IsDisposed())
         return false;
     m_stall.Check(*_request);

@@ -90,6 +90,7 @@ private:
     SingleStreamingDownloader* m_handler = nullptr; // owned by _request
     std::string m_md5;                              // kept at Dispose
     StallGuard m_stall;
+    std::shared_ptr<const bool> m_alive = std::make_shared<const bool>(true); // expires with this object
 };
 
 class BaseDownloader : public engine::CustomYieldInstruction {

@@ -16,12 +16,20 @@
 namespace shell {
 namespace {
 
-// A job's handlers hold its group, which holds the job: an ended or dropped job lets go of them.
-void ReleaseHandlers(const DownloadSingleFiles::AssetPtr& asset) {
-    if (asset) {
+// A group's handlers hold the group, which holds the job: an ended or dropped job lets go of them,
+// when they are still that group's (a handler that queued the job again gave it new ones). A caller's
+// own handlers (group 0) stay.
+void ReleaseHandlers(const DownloadSingleFiles::AssetPtr& asset, uint64_t group) {
+    if (asset && group != 0 && asset->group == group) {
         asset->onComplete = nullptr;
         asset->onError = nullptr;
+        asset->group = 0;
     }
+}
+
+void ReleaseHandlers(const DownloadSingleFiles::AssetPtr& asset) {
+    if (asset)
+        ReleaseHandlers(asset, asset->group);
 }
 
 } // namespace
@@ -48,6 +56,8 @@ void DownloadSingleFiles::LoadGroup(const AssetGroup& assetGroup, GroupCallback 
         GroupCallback onLoaded, onLoadFailed;
         GroupProgress onProgress;
     };
+    static uint64_t groups = 0;
+    const uint64_t number = ++groups;
     auto state = std::make_shared<GroupState>(GroupState{assetGroup, assetGroup.size(), std::move(onLoaded),
                                                          std::move(onLoadFailed), std::move(onProgress)});
     for (const AssetPtr& asset : assetGroup) {
@@ -70,6 +80,7 @@ void DownloadSingleFiles::LoadGroup(const AssetGroup& assetGroup, GroupCallback 
                 failed(state->group);
             }
         };
+        asset->group = number;
         LoadAsset(asset);
     }
 }
@@ -166,7 +177,8 @@ engine::Routine Item::Download() {
         const std::filesystem::path local(job->localFile);
         std::error_code ec;
         const auto& body = downloader->Data();
-        if (!body.empty() && !std::filesystem::exists(local, ec)) {
+        // A 200 answer's body has arrived even when it is empty: an empty file is a file.
+        if (!std::filesystem::exists(local, ec)) {
             std::string error;
             // Checked against its list before use, so no flush to disk (one per file would stall the frame).
             if (!fileops::WriteWhole(local, body, &error)) {
@@ -180,16 +192,19 @@ engine::Routine Item::Download() {
     downloader->Dispose();
     if (failed) {
         engine::Log::Info("DownloadSingleFiles>> error:" + job->localFile);
-        // Called through copies: the handler may drop the queue, which releases the job's handlers.
+        // Called through copies: the handler may drop the queue, which releases the job's handlers,
+        // or queue the job again with new ones, which stay.
+        const uint64_t group = job->group;
         if (const auto onError = job->onError)
             onError();
-        ReleaseHandlers(job);
+        ReleaseHandlers(job, group);
         co_return;
     }
     const engine::Handle<Item> self(this); // the callback may stop and destroy this item
+    const uint64_t group = job->group;
     if (const auto onComplete = job->onComplete)
         onComplete(job);
-    ReleaseHandlers(job);
+    ReleaseHandlers(job, group);
     engine::Log::Info("DownloadSingleFiles>> success:" + job->localFile);
     if (self.Get())
         m_isComplete = true;

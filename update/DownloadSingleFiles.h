@@ -32,6 +32,11 @@ public:
         std::string localFile;
         std::function<void(const std::shared_ptr<Asset>&)> onComplete;
         std::function<void()> onError;
+        // The LoadGroup call (numbered from 1) whose handlers onComplete and onError are, 0 for a
+        // caller's own. A group's handlers hold the group, which holds the job, so they are let go
+        // once the job ends or is dropped; a caller's own stay, so that a job stopped or ended can be
+        // queued again and still report.
+        uint64_t group = 0;
 
         const std::string& WebUrl() const { return webUrl; }
         const std::string& LocalFile() const { return localFile; }

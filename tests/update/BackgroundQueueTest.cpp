@@ -1,7 +1,9 @@
 // The background queue's own rules: one package step reports 0 to 1, "download_time" is whole seconds,
 // a cancel during a package stops the nested steps too (nothing is extracted, no list is fetched,
-// nothing is reported), a check that finds no base reports the failure, and a foreground request
-// attached to a download that fails installs the sub-app itself.
+// nothing is reported), a check that finds no base reports the failure, a foreground request
+// attached to a download that fails installs the sub-app itself, and its own package operations use
+// its own base.
+#include "engine/routine/RoutineScheduler.h"
 #include "tests/update/UpdateFlowTest.h"
 #include "update/AppBackgroundDownload.h"
 
@@ -14,6 +16,16 @@ namespace {
 
 namespace fs = std::filesystem;
 using shell::AppBackgroundDownload;
+
+// The downloader's own package fetch (with the meta check), then the extraction.
+engine::Routine FetchAndExtract(AppBackgroundDownload* background, std::string data, bool* done) {
+    engine::Routine fetch =
+        background->_DownLoad("game1.zip", data + "game1.zip", nullptr, nullptr, nullptr, true, false);
+    co_await std::move(fetch);
+    engine::Routine unzip = background->UnZip(data + "game1.zip", data);
+    co_await std::move(unzip);
+    *done = true;
+}
 
 class BackgroundQueueTest : public UpdateFlowTest {
 protected:
@@ -91,6 +103,45 @@ TEST_F(BackgroundQueueTest, AnAttachedRequestInstallsItselfWhenTheBackgroundFail
     EXPECT_EQ(reports, std::vector<std::string>{"fail:game1"});
     EXPECT_EQ(outcomes, std::vector<std::string>{"complete:game1"});
     EXPECT_TRUE(updater->IsAppIsInstalled("game1"));
+}
+
+TEST_F(BackgroundQueueTest, AQueueStartedByTheCompletionCallbackRunsWhole) {
+    Publish("game2", 1, {{"game2/a.bin", "a"}});
+    Publish("game3", 1, {{"game3/a.bin", "a"}});
+    background->OnBGDComplete = [this](const std::string& app) {
+        reports.push_back("complete:" + app);
+        if (app == "game1") // chains the next downloads from the callback
+            background->BGDDownloadSonApp({{"game2", 1}, {"game3", 1}}, 2, "", "");
+    };
+    background->BGDDownloadSonApp({{"game1", 1}}, 2, "", "");
+    ASSERT_TRUE(RunUntil([this] { return reports.size() >= 3; }));
+    RunFor(0.2);
+    EXPECT_EQ(reports, (std::vector<std::string>{"complete:game1", "complete:game2", "complete:game3"}));
+    EXPECT_EQ(background->NowDownloadIndex(), -1);
+}
+
+TEST_F(BackgroundQueueTest, ItsQueueStepsCalledWithoutAQueueDoNothing) {
+    engine::StartRoutine(*background, background->BGDDownloadNextAppZip());
+    background->CheckStartNewDownload();
+    RunFor(0.2);
+    EXPECT_TRUE(reports.empty());
+    EXPECT_EQ(background->NowDownloadIndex(), -1);
+    EXPECT_TRUE(cdn.Log().empty());
+}
+
+TEST_F(BackgroundQueueTest, ItsPackageOperationsUseItsOwnBase) {
+    background->SetConfigUrl({shell::ConfigUrls{cdn.Url(""), "/", "bg=1"}});
+    bool done = false;
+    const std::string data = (DataFolder() / "").string();
+    engine::StartRoutine(*background, FetchAndExtract(background, data, &done));
+    ASSERT_TRUE(RunUntil([&] { return done; }));
+    EXPECT_TRUE(fs::exists(DataFolder() / "game1/big.bin"));
+    std::vector<std::string> queries;
+    for (const auto& entry : cdn.Log())
+        queries.push_back(entry.path + "?" + entry.query);
+    EXPECT_EQ(queries, (std::vector<std::string>{"/android/test/1/game1.zip.txt?bg=1",
+                                                 "/android/test/1/game1.zip?bg=1"}))
+        << "the meta file, then the package, from the downloader's base with its suffix";
 }
 
 } // namespace

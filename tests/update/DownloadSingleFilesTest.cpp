@@ -4,6 +4,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "engine/core/World.h"
 #include "tests/update/UpdateTest.h"
 
 #include <algorithm>
@@ -39,6 +40,20 @@ TEST_F(DownloadSingleFilesTest, TheQueueIsClampedAndNamed) {
     EXPECT_EQ(queue->gameObject().Name(), "[DownloadManager]");
     EXPECT_EQ(queue->maxLoadingCount, 10);
     EXPECT_TRUE(DownloadSingleFiles::IsInited());
+}
+
+TEST_F(DownloadSingleFilesTest, ALimitSetBeforeItsFirstActivationIsClampedToOneToTen) {
+    const std::pair<int, int> cases[] = {{25, 10}, {0, 1}, {-3, 1}, {4, 4}};
+    for (const auto& [given, kept] : cases) {
+        SCOPED_TRACE(given);
+        engine::GameObject* go = engine::GameObject::Create("queue");
+        go->SetActive(false);
+        auto* queue = go->AddComponent<DownloadSingleFiles>();
+        queue->maxLoadingCount = given;
+        go->SetActive(true);
+        EXPECT_EQ(queue->maxLoadingCount, kept);
+        engine::World::Current().DestroyImmediate(go);
+    }
 }
 
 TEST_F(DownloadSingleFilesTest, AtMostTenRunAndOneStartsPerFrame) {
@@ -89,6 +104,26 @@ TEST_F(DownloadSingleFilesTest, AFailedJobReportsOnceAndTheGroupStillEnds) {
     EXPECT_TRUE(log.Contains("DownloadSingleFiles>> error:" + group[1]->localFile));
     EXPECT_FALSE(fs::exists(group[1]->localFile));
     EXPECT_EQ(queue->RunningCount(), 1u) << "the failed item keeps its slot";
+}
+
+TEST_F(DownloadSingleFilesTest, AGroupQueuedAgainFromItsFailureHandlerReportsAgain) {
+    auto group = Group(2);
+    shellcdn::Rule once = RuleFor("f1.bin");
+    once.status = 404;
+    once.times = 1;
+    cdn.AddRule(once);
+    int failed = 0, loaded = 0;
+    DownloadSingleFiles* queue = DownloadSingleFiles::Instance();
+    queue->LoadGroup(
+        group, [&](const auto&) { ++loaded; },
+        [&](const DownloadSingleFiles::AssetGroup& failedGroup) {
+            ++failed; // drop everything and try the whole group again
+            queue->DisposeAll();
+            queue->LoadGroup(failedGroup, [&](const auto&) { ++loaded; });
+        });
+    ASSERT_TRUE(RunUntil([&] { return loaded == 1; }));
+    EXPECT_EQ(failed, 1);
+    EXPECT_EQ(ReadFile(group[1]->localFile), "content of f1.bin");
 }
 
 TEST_F(DownloadSingleFilesTest, TwoFailuresInAGroupReportOnce) {

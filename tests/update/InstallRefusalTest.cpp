@@ -1,6 +1,7 @@
 // What ends an installation without installing: a file list that is no list is refused in the
 // foreground and in the background; a foreground installation of another sub-app stops the background
-// queue first; and with update mode off an installation fails without a request.
+// queue first; and with update mode off an installation fails without a request, and the background
+// queue stops at once naming the sub-app in hand.
 #include "tests/update/UpdateFlowTest.h"
 #include "update/AppBackgroundDownload.h"
 #include "update/AppConst.h"
@@ -64,6 +65,23 @@ TEST_F(InstallRefusalTest, WithUpdateModeOffAnInstallationFailsWithoutARequest) 
     RunFor(0.1);
     EXPECT_EQ(outcomes, std::vector<std::string>{"fail:game1"});
     EXPECT_TRUE(cdn.Log().empty());
+}
+
+TEST_F(InstallRefusalTest, WithUpdateModeOffTheBackgroundQueueStopsAtOnceNamingItsSubApp) {
+    Publish("game1", 4, kGame);
+    shell::AppConst::UpdateMode = false;
+    AppBackgroundDownload* background = AppBackgroundDownload::Instance();
+    std::vector<std::string> reports;
+    background->OnBGDComplete = [&](const std::string& app) { reports.push_back("complete:" + app); };
+    background->OnBGDFail = [&](const std::string& app) { reports.push_back("fail:" + app); };
+    background->BGDDownloadSonApp({{"game1", 4}, {"game2", 1}}, 2, "", "");
+    ASSERT_TRUE(RunUntil([&] { return !reports.empty(); }));
+    RunFor(0.1);
+    EXPECT_EQ(reports, std::vector<std::string>{"fail:game1"});
+    EXPECT_EQ(background->NowDownloadIndex(), -1);
+    EXPECT_EQ(background->getDownloadSubappList(), nullptr);
+    EXPECT_TRUE(cdn.Log().empty());
+    EXPECT_TRUE(device->events.empty());
 }
 
 } // namespace

@@ -21,7 +21,24 @@ const Files kGame = {{"game1/scene.shell3d", std::string(30000, 's')},
                      {"lua/game1.shell3d", "lua"}};
 const Files kGameRaw = {{"game1raw/sound.ogg", "ogg"}};
 
-using InstallTest = UpdateFlowTest;
+class InstallTest : public UpdateFlowTest {
+protected:
+    // Installs game1 (version 1, with its raw package) in the background with the mask, into the
+    // folders "ab" and "rawdir"; returns the progress reported.
+    std::vector<float> InstallInTheBackground(int mask) {
+        Publish("game1", 1, kGame, kGameRaw);
+        AppBackgroundDownload* background = AppBackgroundDownload::Instance();
+        std::vector<float> seen;
+        bool done = false;
+        background->OnBGDProgress = [&](float p) { seen.push_back(p); };
+        background->OnBGDComplete = [&](const std::string&) { done = true; };
+        background->BGDDownloadSonApp({{"game1", 1}}, mask, "ab", "rawdir");
+        EXPECT_TRUE(RunUntil([&] { return done; }));
+        background->OnBGDProgress = nullptr;
+        background->OnBGDComplete = nullptr;
+        return seen;
+    }
+};
 
 TEST_F(InstallTest, InstallsBundleAndRawPackagesThenTheList) {
     Publish("game1", 4, kGame, kGameRaw);
@@ -145,6 +162,18 @@ TEST_F(InstallTest, DeleteLowerCasesTheNameAndInstalledNeedsBoth) {
     EXPECT_TRUE(fs::exists(DataFolder())) << "a name that leaves the data folder deletes nothing";
 }
 
+TEST_F(InstallTest, InstalledNeedsTheFolderAndANameThatIsNoPlainFolderDeletesNothing) {
+    Install("game1", {{"game1/a.bin", "a"}});
+    fs::create_directories(DataFolder() / "game2");
+    EXPECT_FALSE(updater->IsAppIsInstalled("game2")) << "a folder without its list";
+    for (const char* name : {"", ".", "./", "game1/..", "game1/a.bin", "/"}) {
+        SCOPED_TRACE(std::string("DeleteApp('") + name + "')");
+        updater->DeleteApp(name);
+        EXPECT_TRUE(updater->IsAppIsInstalled("game1"));
+        EXPECT_EQ(ReadFile(DataFolder() / "game1/a.bin"), "a");
+    }
+}
+
 TEST_F(InstallTest, DownloadTimeCountsTheSecondsOfASlowInstall) {
     Publish("game1", 4, {{"game1/big.bin", RandomBytes(300000, 6)}});
     shellcdn::Rule slow = RuleFor("android/test/4/game1.zip");
@@ -187,6 +216,47 @@ TEST_F(InstallTest, CancelAtEachStageStopsEverythingAndCountsNothing) {
     }
 }
 
+TEST_F(InstallTest, ACancelFromAProgressCallbackStopsWhatIsInFlight) {
+    Publish("game1", 4, {{"game1/big.bin", RandomBytes(400000, 5)}});
+    shellcdn::Rule slow = RuleFor("android/test/4/game1.zip");
+    slow.bytesPerSecond = 400000;
+    cdn.AddRule(slow);
+    // A script may cancel from its progress slot: the foreground and the background package midway,
+    // then an update at its first report. Nothing ends, nothing is installed, the host goes on.
+    updater->OnProgress = [this](float p) {
+        if (p > 0.6f && p < 0.9f)
+            updater->CancelDownload();
+    };
+    updater->DownloadSonApp("game1", 4);
+    RunFor(2.0);
+    EXPECT_TRUE(outcomes.empty());
+    EXPECT_FALSE(updater->IsAppIsInstalled("game1"));
+
+    AppBackgroundDownload* background = AppBackgroundDownload::Instance();
+    bool ended = false;
+    background->OnBGDProgress = [background](float p) {
+        if (p > 0.2f && p < 0.9f)
+            background->BGDCancelDownload();
+    };
+    background->OnBGDComplete = [&](const std::string&) { ended = true; };
+    background->OnBGDFail = [&](const std::string&) { ended = true; };
+    background->BGDDownloadSonApp({{"game1", 4}}, 2, "", "");
+    RunFor(2.0);
+    EXPECT_FALSE(ended);
+    EXPECT_EQ(background->getNowDownloadingApp(), "");
+    EXPECT_FALSE(updater->IsAppIsInstalled("game1"));
+
+    // A file-by-file update cancelled from its first progress report (inside the queue's item).
+    const Files old = {{"game1/a.bin", "a1"}, {"game1/b.bin", "b1"}, {"game1/c.bin", "c1"}};
+    Install("game1", old);
+    Publish("game1", 4, {{"game1/a.bin", "a2"}, {"game1/b.bin", "b2"}, {"game1/c.bin", "c2"}});
+    updater->OnProgress = [this](float) { updater->CancelDownload(); };
+    updater->UpdateGame("game1", 4);
+    RunFor(1.0);
+    EXPECT_TRUE(outcomes.empty());
+    EXPECT_EQ(ReadFile(DataFolder() / "game1.txt"), ListOf(old));
+}
+
 TEST_F(InstallTest, BackgroundQueueStopsAtTheFailingSubApp) {
     Publish("game1", 1, kGame);
     Publish("game2", 1, {{"game2/a.bin", "a"}});
@@ -219,14 +289,8 @@ TEST_F(InstallTest, BackgroundQueueStopsAtTheFailingSubApp) {
 }
 
 TEST_F(InstallTest, BackgroundProgressFollowsTheMask) {
-    Publish("game1", 1, kGame, kGameRaw);
-    AppBackgroundDownload* background = AppBackgroundDownload::Instance();
-    std::vector<float> seen;
-    bool done = false;
-    background->OnBGDProgress = [&](float p) { seen.push_back(p); };
-    background->OnBGDComplete = [&](const std::string&) { done = true; };
-    background->BGDDownloadSonApp({{"game1", 1}}, 6, "ab", "rawdir");
-    ASSERT_TRUE(RunUntil([&] { return done; }));
+    const std::vector<float> seen = InstallInTheBackground(6);
+    ASSERT_FALSE(seen.empty());
     EXPECT_NE(std::find(seen.begin(), seen.end(), 0.4f), seen.end());
     EXPECT_NE(std::find(seen.begin(), seen.end(), 0.9f), seen.end());
     EXPECT_FLOAT_EQ(seen.back(), 1.0f);
@@ -235,9 +299,47 @@ TEST_F(InstallTest, BackgroundProgressFollowsTheMask) {
     EXPECT_EQ(ReadFile(DataFolder() / "ab/game1/ui.shell3d"), "ui");
     EXPECT_EQ(ReadFile(DataFolder() / "rawdir/game1raw/sound.ogg"), "ogg");
 
+    AppBackgroundDownload* background = AppBackgroundDownload::Instance();
     background->BGDDownloadSonApp({}, 6, "", "");
     EXPECT_TRUE(log.Contains("nothing to download"));
     EXPECT_EQ(background->NowDownloadIndex(), -1);
+}
+
+TEST_F(InstallTest, BackgroundMaskOfAllThreeTakesThreeStepsEachExtractedWhereItsBitSays) {
+    const std::vector<float> seen = InstallInTheBackground(7);
+    ASSERT_FALSE(seen.empty());
+    for (float top : {0.1f, 0.5f, 0.9f})
+        EXPECT_NE(std::find(seen.begin(), seen.end(), top), seen.end()) << "a step ends at " << top;
+    EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+    EXPECT_FLOAT_EQ(seen.back(), 1.0f);
+    EXPECT_EQ(ReadFile(DataFolder() / "lua/game1.shell3d"), "lua") << "scripts go to the data folder";
+    EXPECT_EQ(ReadFile(DataFolder() / "ab/game1/ui.shell3d"), "ui");
+    EXPECT_EQ(ReadFile(DataFolder() / "rawdir/game1raw/sound.ogg"), "ogg");
+    for (const char* package : {"game1lua.zip", "game1.zip", "game1raw.zip"})
+        EXPECT_FALSE(fs::exists(DataFolder() / package)) << package;
+    EXPECT_EQ(device->EventNames(), (std::vector<std::string>{"download_start", "download_completed"}));
+}
+
+TEST_F(InstallTest, BackgroundBundleOrRawPackageWaitsAFrameAfterTheStart) {
+    // Only the scripts' package follows "download_start" in the same frame; each other package is
+    // fetched after a frame's wait, also when it is the first one of the mask.
+    for (const int mask : {1, 2, 4}) {
+        SCOPED_TRACE("mask " + std::to_string(mask));
+        Publish("game1", 1, kGame, kGameRaw);
+        device->events.clear();
+        log.Clear();
+        AppBackgroundDownload::Instance()->BGDDownloadSonApp({{"game1", 1}}, mask, "", "");
+        bool sameFrame = false;
+        ASSERT_TRUE(RunUntil([&] {
+            if (device->events.empty())
+                return false;
+            sameFrame = log.Contains("Download...game1");
+            return true;
+        }));
+        EXPECT_EQ(sameFrame, mask == 1);
+        ASSERT_TRUE(
+            RunUntil([&] { return AppBackgroundDownload::Instance()->getNowDownloadingApp().empty(); }));
+    }
 }
 
 TEST_F(InstallTest, AForegroundRequestAttachesToTheRunningBackgroundDownload) {

@@ -1,7 +1,7 @@
 // The version check's walk over the bases on the engine clock: three attempts a second apart, the next
 // base at once after a base's third failure, entries without a URL skipped, and the native SDK's URL
-// sets left unasked with testLocalUrl or in mainland China; the "mainapptxt" mark and the toast of the
-// answering base.
+// sets left unasked with testLocalUrl or in mainland China and kept until another answer parses (a
+// failed check keeps its base); the "mainapptxt" mark and the toast of the answering base.
 #include "storage/SQLite.h"
 #include "tests/update/UpdateFlowTest.h"
 #include "update/AppConst.h"
@@ -71,6 +71,33 @@ TEST_F(ProbeOrderTest, TheSdksSetsAreNotAskedForWithTestLocalUrlOrInMainlandChin
         ASSERT_TRUE(RunToOutcome());
         EXPECT_EQ(outcomes, std::vector<std::string>{"noupdate"});
         EXPECT_FALSE(log.Contains("CheckURL:http://127.0.0.1:1/"));
+    }
+}
+
+TEST_F(ProbeOrderTest, ParsedSetsStayUntilAnotherParsesAndAFailedCheckKeepsItsBase) {
+    const std::string parsed =
+        R"({"urls":[],"test_urls":[{"url":")" + cdn.Url("") + R"(","slash":"/","suffix":"s=1"}]})";
+    const std::string probe = "CheckURL:" + cdn.Url("android/test/5/mainapp.zip.txt") + "?s=1";
+    // The answer of each check, and whether that check probes the base of the parsed sets.
+    const struct {
+        std::string answer;
+        bool probesParsedBase;
+    } checks[] = {{parsed, true}, {"", true}, {"{broken", true}, {R"({"urls":[],"test_urls":[]})", false}};
+    for (const auto& check : checks) {
+        SCOPED_TRACE("answer '" + check.answer + "'");
+        device->remoteUrls = check.answer;
+        outcomes.clear();
+        log.Clear();
+        const size_t requests = cdn.Log().size();
+        updater->UpdateGame("mainapp");
+        ASSERT_TRUE(RunToOutcome());
+        EXPECT_EQ(log.Contains(probe), check.probesParsedBase);
+        if (!check.probesParsedBase) {
+            EXPECT_EQ(outcomes, std::vector<std::string>{"fail:mainapp"}) << "no usable entry fails at once";
+            EXPECT_EQ(log.Count(engine::LogType::Log, "CheckURL:"), 0);
+            EXPECT_EQ(cdn.Log().size(), requests);
+        }
+        EXPECT_EQ(updater->CurrentBase().suffix, "s=1") << "only a check that answers changes the base";
     }
 }
 

@@ -1,10 +1,13 @@
 // The update classes from Lua: a script installs a sub-app through its callbacks, reads the base that
-// answered, queues a background download with a version given as a number, and clears its slots.
+// answered, queues a background download with a version given as a number, hears "no update", a single
+// file and a background failure, reads the declared fields and constants, and clears its slots; a job
+// keeps its own slots, so that it can be queued again after a stop or an end.
 #include "update/bindings/UpdateBindings.h"
 
 #include "tests/support/LuaTestState.h"
 #include "tests/update/UpdateFlowTest.h"
 #include "update/AppBackgroundDownload.h"
+#include "update/AppConst.h"
 
 namespace shelltest {
 namespace {
@@ -112,6 +115,88 @@ TEST_F(UpdateBindingsTest, AJobQueuedAloneReportsThroughItsOwnSlots) {
     ASSERT_TRUE(RunUntil([&] { return lua.Eval("got") == "true" && lua.Eval("failed") == "true"; }));
     EXPECT_EQ(ReadFile(a), "first");
     EXPECT_FALSE(std::filesystem::exists(b));
+}
+
+TEST_F(UpdateBindingsTest, ScriptsHearNoUpdateSingleFilesAndBackgroundFailuresThroughTheirSlots) {
+    const Files v5 = {{"mainapp/ui.shell3d", "ui v5"}};
+    Publish("mainapp", 5, v5);
+    Install("mainapp", v5);
+    cdn.WriteFile("android/test/5/extra/cover.png", "cover");
+    const std::string cover = (DataFolder() / "cover.png").string();
+    LuaTestState lua(&shell::OpenUpdateBindings);
+    lua.Run("cover = '" + cover + "'\n" + R"(
+        heard = {}
+        local u = AppUpdateAndDownloader.Instance
+        u.OnNoUpdate = function() heard[#heard + 1] = "noupdate" end
+        u.OnComplete = function(name) heard[#heard + 1] = "complete:" .. name end
+        u:UpdateGame("mainapp")
+    )");
+    ASSERT_TRUE(RunUntil([&] { return lua.Eval("#heard") == "1"; }));
+    EXPECT_EQ(lua.Eval("heard[1]"), "noupdate");
+    EXPECT_TRUE(log.Contains("CheckURL:" + cdn.Url("android/test/5/mainapp.zip.txt")))
+        << "a version left out is the wrapped version";
+
+    lua.Run(R"(
+        AppUpdateAndDownloader.Instance:DownloadAFile("mainapp", "extra/cover.png", cover, nil,
+            function() heard[#heard + 1] = "file" end, function() heard[#heard + 1] = "file failed" end)
+    )");
+    ASSERT_TRUE(RunUntil([&] { return lua.Eval("#heard") == "2"; }));
+    EXPECT_EQ(lua.Eval("heard[2]"), "file");
+    EXPECT_EQ(ReadFile(cover), "cover");
+
+    shell::AppConst::UpdateMode = false;
+    lua.Run(R"(
+        local b = AppBackgroundDownload.Instance
+        b.OnBGDFail = function(name) heard[#heard + 1] = "bgd fail:" .. name end
+        b:BGDDownloadSonApp({AppUpdateAndDownloader.SubAppConfig("game7", 2)}, 2, "", "")
+    )");
+    ASSERT_TRUE(RunUntil([&] { return lua.Eval("#heard") == "3"; }));
+    EXPECT_EQ(lua.Eval("heard[3]"), "bgd fail:game7");
+}
+
+TEST_F(UpdateBindingsTest, ScriptsSeeTheDeclaredFieldsAndConstants) {
+    LuaTestState lua(&shell::OpenUpdateBindings);
+    lua.Run(R"(
+        job = DownloadSingleFiles.Asset('http://a.invalid/x', 'x.bin')
+        job.webUrl = 'http://b.invalid/y'
+        job.LocalFile = 'y.bin'
+        AppUpdateAndDownloader.Instance.allowMultiThreadDownload = true
+    )");
+    const std::pair<const char*, const char*> cases[] = {
+        {"job.WebUrl", "http://b.invalid/y"},
+        {"job.localFile", "y.bin"},
+        {"AppUpdateAndDownloader.MAINAPP", "mainapp"},
+        {"AppBackgroundDownload.MAINAPP", "mainapp"},
+        {"AppUpdateAndDownloader.Instance.CurrentVersion", "1"},
+        {"DownloadSingleFiles.Instance.debug", "true"},
+    };
+    for (const auto& [expression, value] : cases)
+        EXPECT_EQ(lua.Eval(expression), value) << expression;
+}
+
+TEST_F(UpdateBindingsTest, AJobKeepsItsOwnSlotsWhenStoppedOrEndedAndReportsWhenQueuedAgain) {
+    cdn.WriteFile("a.txt", "first");
+    const std::string a = (DataFolder() / "dl/a.txt").string();
+    LuaTestState lua(&shell::OpenUpdateBindings);
+    lua.Run("good = '" + cdn.Url("a.txt") + "'\n" + "a = DownloadSingleFiles.Asset('" +
+            cdn.Url("missing.txt") + "', '" + a + "')\n" + R"(
+        errors, completions = 0, 0
+        a.onComplete = function(job) completions = completions + 1 end
+        a.onError = function()
+            -- a failed job holds its slot until stopped: stop it and try another address
+            errors = errors + 1
+            DownloadSingleFiles.Instance:StopLoadAsset(a)
+            a.WebUrl = good
+            DownloadSingleFiles.Instance:LoadAsset(a)
+        end
+        DownloadSingleFiles.Instance:LoadAsset(a)
+    )");
+    ASSERT_TRUE(RunUntil([&] { return lua.Eval("completions") == "1"; }));
+    EXPECT_EQ(lua.Eval("errors"), "1");
+    EXPECT_EQ(ReadFile(a), "first");
+    lua.Run("DownloadSingleFiles.Instance:LoadAsset(a)");
+    ASSERT_TRUE(RunUntil([&] { return lua.Eval("completions") == "2"; })) << "an ended job reports again";
+    EXPECT_EQ(lua.Eval("errors"), "1");
 }
 
 } // namespace

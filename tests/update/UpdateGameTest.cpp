@@ -114,6 +114,39 @@ TEST_F(UpdateGameTest, ChangedAndNewFilesAreFetchedAndTheListWritten) {
     EXPECT_EQ(device->events[0].data, (shell::StringMap{{"sub_app_id", "mainapp"}}));
 }
 
+TEST_F(UpdateGameTest, AFileThatBecameEmptyIsInstalledEmptyAndThenCurrent) {
+    Install("mainapp", kV5);
+    const Files v6 = Changed(kV5, "mainapp/ui.shell3d", "");
+    Publish("mainapp", 5, v6);
+    updater->UpdateGame("mainapp");
+    ASSERT_TRUE(RunToOutcome());
+    EXPECT_EQ(outcomes, std::vector<std::string>{"complete:mainapp"});
+    ASSERT_TRUE(fs::exists(DataFolder() / "mainapp/ui.shell3d"));
+    EXPECT_EQ(ReadFile(DataFolder() / "mainapp/ui.shell3d"), "");
+    outcomes.clear();
+    updater->UpdateGame("mainapp");
+    ASSERT_TRUE(RunToOutcome());
+    EXPECT_EQ(outcomes, std::vector<std::string>{"noupdate"}) << "the empty file is current now";
+}
+
+// OnComplete runs inside the queue's last item; an update started there drops that queue and makes its own.
+TEST_F(UpdateGameTest, AnUpdateStartedFromOnCompleteRunsWhole) {
+    Install("mainapp", kV5);
+    Publish("mainapp", 5, Changed(kV5, "mainapp/ui.shell3d", "ui v6"));
+    const Files g = {{"game1/a.bin", "a1"}};
+    Install("game1", g);
+    Publish("game1", 2, {{"game1/a.bin", "a2"}});
+    updater->OnComplete = [this](const std::string& app) {
+        outcomes.push_back("complete:" + app);
+        if (app == "mainapp")
+            updater->UpdateGame("game1", 2);
+    };
+    updater->UpdateGame("mainapp");
+    ASSERT_TRUE(RunUntil([this] { return outcomes.size() >= 2; }));
+    EXPECT_EQ(outcomes, (std::vector<std::string>{"complete:mainapp", "complete:game1"}));
+    EXPECT_EQ(ReadFile(DataFolder() / "game1/a.bin"), "a2");
+}
+
 TEST_F(UpdateGameTest, ASideFileWithTheRightMd5IsMovedInWithoutFetching) {
     Install("mainapp", kV5);
     const Files v6 =
@@ -259,16 +292,21 @@ TEST_F(UpdateGameTest, OneFailingFileFailsTheUpdateOnceAndKeepsTheOthersForNextT
 }
 
 TEST_F(UpdateGameTest, AFileThatDoesNotMatchItsListIsDroppedAndTheUpdateFails) {
-    Install("mainapp", kV5);
-    const Files v6 = Changed(kV5, "mainapp/ui.shell3d", "ui v6");
-    Publish("mainapp", 5, v6);
-    cdn.WriteFile("android/test/5/mainapp/ui.shell3d", "tampered");
-    updater->UpdateGame("mainapp");
-    ASSERT_TRUE(RunUntil([this] { return outcomes.size() >= 2; }));
-    EXPECT_EQ(outcomes, (std::vector<std::string>{"fail:mainapp", "complete:mainapp"}));
-    EXPECT_EQ(ReadFile(DataFolder() / "mainapp/ui.shell3d"), "ui v5");
-    EXPECT_FALSE(fs::exists(DataFolder() / "mainapp/ui.shell3d_"));
-    EXPECT_EQ(ReadFile(DataFolder() / "mainapp.txt"), ListOf(kV5));
+    // Another body, or an empty one (as an error page answering 200 with nothing might send).
+    for (const char* served : {"tampered", ""}) {
+        SCOPED_TRACE(std::string("served '") + served + "'");
+        Install("mainapp", kV5);
+        const Files v6 = Changed(kV5, "mainapp/ui.shell3d", "ui v6");
+        Publish("mainapp", 5, v6);
+        cdn.WriteFile("android/test/5/mainapp/ui.shell3d", served);
+        outcomes.clear();
+        updater->UpdateGame("mainapp");
+        ASSERT_TRUE(RunUntil([this] { return outcomes.size() >= 2; }));
+        EXPECT_EQ(outcomes, (std::vector<std::string>{"fail:mainapp", "complete:mainapp"}));
+        EXPECT_EQ(ReadFile(DataFolder() / "mainapp/ui.shell3d"), "ui v5");
+        EXPECT_FALSE(fs::exists(DataFolder() / "mainapp/ui.shell3d_"));
+        EXPECT_EQ(ReadFile(DataFolder() / "mainapp.txt"), ListOf(kV5));
+    }
 }
 
 TEST_F(UpdateGameTest, AStalledFileFailsTheUpdate) {

@@ -1,9 +1,9 @@
-// AppUpdateAndDownloader: Instance, IsInited, the callback slots OnProgress, OnComplete, OnFail and
+// AppUpdateAndDownloader: Instance, IsInited, MAINAPP, the callback slots OnProgress, OnComplete, OnFail and
 // OnNoUpdate (functions, nil clears), allowMultiThreadDownload, InitGame, InitSubApp, UpdateGame,
 // DownloadSonApp, IsAppIsInstalled, DeleteApp, CancelDownload, DownloadAFile, BGDDownloadSonApp (tables
 // of names and versions; each version is read as text, then as a decimal integer), BGDCancelDownload,
 // GetResRootPath, EncodeURL, ToastServer, and CurrentUrl / CurrentApp / CurrentVersion (the base that
-// answered the last check and the app in hand). AppBackgroundDownload: Instance, IsInited, the slots
+// answered the last check and the app in hand). AppBackgroundDownload: Instance, IsInited, MAINAPP, the slots
 // OnBGDProgress, OnBGDComplete and OnBGDFail, SetConfigUrl (ConfigUrls objects), BGDDownloadSonApp
 // (SubAppConfig objects), getNowDownloadingApp, getDownloadSubappList (nil without a queue),
 // BGDCheckSubAppInstalled, GetResRootPath, EncodeURL, ToastServer, BGDCancelDownload and CurrentUrl.
@@ -41,6 +41,7 @@ void OpenUpdater(engine::script::Bindings& bindings) {
     bindings.Class<U>("")
         .StaticProperty("Instance", [] { return U::Instance(); })
         .StaticMethod("IsInited", [] { return U::IsInited(); })
+        .StaticProperty("MAINAPP", [] { return std::string(U::MAINAPP); })
         .WriteOnlyProperty("OnProgress",
                            [](U& u, std::function<void(float)> f) { u.OnProgress = std::move(f); })
         .WriteOnlyProperty("OnComplete",
@@ -91,6 +92,7 @@ void OpenBackground(engine::script::Bindings& bindings) {
     bindings.Class<B>("")
         .StaticProperty("Instance", [] { return B::Instance(); })
         .StaticMethod("IsInited", [] { return B::IsInited(); })
+        .StaticProperty("MAINAPP", [] { return std::string(B::MAINAPP); })
         .WriteOnlyProperty("OnBGDProgress",
                            [](B& b, std::function<void(float)> f) { b.OnBGDProgress = std::move(f); })
         .WriteOnlyProperty("OnBGDComplete",

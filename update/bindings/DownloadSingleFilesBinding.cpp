@@ -1,8 +1,9 @@
 // DownloadSingleFiles: Instance, IsInited, maxLoadingCount, debug, LoadGroup (a table of jobs; the
 // callbacks get that table, and the progress callback the fraction too), LoadAsset, StopLoadAsset,
-// DisposeAll. DownloadSingleFiles.Asset(webUrl, localFile): a job, with WebUrl, LocalFile and the
-// slots onComplete(job) and onError() (LoadGroup sets them; a job queued alone with LoadAsset reports
-// through them); a script's job is a scene-independent object that lives as long as the world.
+// DisposeAll. DownloadSingleFiles.Asset(webUrl, localFile): a job, with its fields webUrl and localFile
+// (also as the properties WebUrl and LocalFile) and the slots onComplete(job) and onError() (LoadGroup
+// sets them; a job queued alone with LoadAsset reports through them); a script's job is a
+// scene-independent object that lives as long as the world.
 #include "engine/core/World.h"
 #include "engine/script/ClassBuilder.h"
 #include "update/DownloadSingleFiles.h"
@@ -33,6 +34,11 @@ DownloadSingleFiles::AssetPtr JobOf(DownloadAssetObject* object) {
 
 void OpenAsset(engine::script::Bindings& bindings) {
     using A = DownloadAssetObject;
+    // The fields and their properties read and write the same job.
+    const auto url = [](A& a) { return a.job->webUrl; };
+    const auto setUrl = [](A& a, std::string text) { a.job->webUrl = std::move(text); };
+    const auto file = [](A& a) { return a.job->localFile; };
+    const auto setFile = [](A& a, std::string text) { a.job->localFile = std::move(text); };
     bindings.Class<A>("DownloadSingleFiles", "Asset")
         .Constructor([](std::string webUrl, std::string localFile) {
             A* object = engine::World::Current().Create<A>();
@@ -40,20 +46,23 @@ void OpenAsset(engine::script::Bindings& bindings) {
             object->job->localFile = std::move(localFile);
             return object;
         })
-        .Property(
-            "WebUrl", [](A& a) { return a.job->webUrl; },
-            [](A& a, std::string url) { a.job->webUrl = std::move(url); })
-        .Property(
-            "LocalFile", [](A& a) { return a.job->localFile; },
-            [](A& a, std::string file) { a.job->localFile = std::move(file); })
+        .Property("WebUrl", url, setUrl)
+        .Property("webUrl", url, setUrl)
+        .Property("LocalFile", file, setFile)
+        .Property("localFile", file, setFile)
+        // A slot the script sets is its own from then on: it stays when the job ends or is stopped.
         .WriteOnlyProperty("onComplete",
                            [](A& a, std::function<void(A*)> f) {
                                const engine::Handle<A> self(&a);
                                a.job->onComplete =
                                    f ? [f, self](const DownloadSingleFiles::AssetPtr&) { f(self.Get()); }
                                      : decltype(a.job->onComplete){};
+                               a.job->group = 0;
                            })
-        .WriteOnlyProperty("onError", [](A& a, std::function<void()> f) { a.job->onError = std::move(f); });
+        .WriteOnlyProperty("onError", [](A& a, std::function<void()> f) {
+            a.job->onError = std::move(f);
+            a.job->group = 0;
+        });
 }
 
 void OpenQueue(engine::script::Bindings& bindings) {
