@@ -162,6 +162,74 @@ TEST_F(MirrorTest, ReflectsTheCameraInThePlaneLiftedByTheClipOffset) {
     EXPECT_TRUE(mirror->m_ReflectionCameras.empty());
 }
 
+// The reflection camera takes the source camera's clearing and lens; the reflected layers lose
+// layer 4 only; every material of the mirror gets the projection to read the reflection with
+// (T x projection x view x the mirror's unscaled placement), the reflection texture only where the
+// shader has it.
+TEST_F(MirrorTest, TheReflectionCopiesTheSourceCameraAndFeedsEveryMaterial) {
+    Camera* camera = PerspectiveCamera({0, 5, -10}, {0, 0, 0});
+    camera->orthographic = true;
+    camera->orthographicSize = 3;
+    camera->nearClipPlane = 0.5f;
+    camera->farClipPlane = 50;
+    camera->SetAspect(2);
+    camera->backgroundColor = Color(1, 0, 0, 1);
+    PlumeUtilsMirrorReflection* mirror = Mirror(camera);
+    mirror->m_ReflectLayers = (1 << 2) | (1 << 4);
+    Transform& placement = mirror->transform();
+    placement.SetPosition({0.5f, 0.25f, 1});
+    placement.SetLocalScale({2, 1, 3});
+    auto* plain = world->Create<Material>(BuiltinShader::UnlitTexture);
+    auto* renderer = mirror->GetComponent<MeshRenderer>();
+    renderer->sharedMaterials.emplace_back(plain);
+    camera->Render();
+    ASSERT_EQ(mirror->m_ReflectionCameras.size(), 1u);
+    Camera* reflection = mirror->m_ReflectionCameras.begin()->second.Get();
+    EXPECT_TRUE(reflection->orthographic);
+    EXPECT_EQ(reflection->orthographicSize, 3);
+    EXPECT_EQ(reflection->nearClipPlane, 0.5f);
+    EXPECT_EQ(reflection->farClipPlane, 50);
+    EXPECT_EQ(reflection->Aspect(), 2);
+    EXPECT_EQ(reflection->fieldOfView, camera->fieldOfView);
+    EXPECT_EQ(reflection->clearFlags, CameraClearFlags::SolidColor);
+    EXPECT_EQ(reflection->backgroundColor, Color(1, 0, 0, 1));
+    EXPECT_EQ(reflection->cullingMask, 1 << 2);
+
+    Matrix4x4 expected = Matrix4x4::Translate({0.5f, 0.5f, 0.5f}) * Matrix4x4::Scale({0.5f, 0.5f, 0.5f}) *
+                         camera->ProjectionMatrix() * camera->WorldToCameraMatrix() *
+                         Matrix4x4::TRS(placement.Position(), placement.Rotation(), {1, 1, 1});
+    for (Material* m : {renderer->SharedMaterial(), static_cast<Material*>(plain)}) {
+        Matrix4x4 got = m->GetMatrix("_ProjMatrix");
+        for (int r = 0; r < 4; ++r)
+            for (int c = 0; c < 4; ++c)
+                EXPECT_NEAR(got(r, c), expected(r, c), 1e-4f) << r << "," << c;
+    }
+    EXPECT_EQ(renderer->SharedMaterial()->GetTexture("_ReflectionTex"), mirror->m_ReflectionTexture.Get());
+    EXPECT_FALSE(plain->HasProperty("_ReflectionTex"));
+}
+
+// Two mirrors that see each other: while one renders its reflection the other, seen in it, keeps
+// its previous texture, so each renders exactly once per frame of the camera.
+TEST_F(MirrorTest, OnlyOneReflectionRendersAtATime) {
+    Camera* camera = PerspectiveCamera({0, 1, -6}, {0, 1, 0});
+    PlumeUtilsMirrorReflection* below = Mirror(camera);
+    PlumeUtilsMirrorReflection* above = Mirror(camera);
+    above->transform().SetPosition({0, 2, 0});
+    above->transform().SetEulerAngles({180, 0, 0}); // facing down, towards the other
+    camera->Render();
+    ASSERT_EQ(below->m_ReflectionCameras.size(), 1u);
+    ASSERT_EQ(above->m_ReflectionCameras.size(), 1u);
+    int renders[2] = {0, 0};
+    for (int i = 0; i < 2; ++i) {
+        Camera* reflection = (i ? above : below)->m_ReflectionCameras.begin()->second.Get();
+        reflection->gameObject().AddComponent<RenderProbe>()->onPreRender = [&renders, i] { ++renders[i]; };
+    }
+    camera->Render();
+    EXPECT_EQ(renders[0], 1);
+    EXPECT_EQ(renders[1], 1);
+    EXPECT_FALSE(PlumeUtilsMirrorReflection::s_InsideRendering);
+}
+
 TEST_F(MirrorTest, WithoutACameraNothingIsMade) {
     Camera* camera = PerspectiveCamera({0, 5, -10}, {0, 0, 0});
     PlumeUtilsMirrorReflection* mirror = Mirror(nullptr);

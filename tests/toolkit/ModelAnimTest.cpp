@@ -5,6 +5,7 @@
 
 #include "assets/AudioManager.h"
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/bundle/AssetBundle.h"
 #include "engine/bundle/BundleWriter.h"
 #include "engine/core/GameObject.h"
@@ -30,10 +31,12 @@ protected:
 
     // A bundle with one clip of that JSON; the clip, or null.
     AnimationClip* LoadClip(const std::string& json) {
-        BundleWriter writer("anims");
+        // A bundle name of its own each time: a second bundle of the same name would not load.
+        std::string name = "anims" + std::to_string(++bundles);
+        BundleWriter writer(name);
         std::string error;
         EXPECT_TRUE(writer.Add("Face.anim", "AnimationClip", json, "", error)) << error;
-        std::string path = temp / ("anims" + std::to_string(++bundles) + ".shell3d");
+        std::string path = temp / (name + ".shell3d");
         EXPECT_TRUE(writer.Write(path, error)) << error;
         AssetBundle* bundle = AssetBundle::LoadFromFile(path);
         return bundle ? bundle->LoadAsset<AnimationClip>("Face.anim") : nullptr;
@@ -82,6 +85,44 @@ TEST_F(ModelAnimTest, ClipsMoveTintLoopAndCallExpressionsByName) {
     EXPECT_TRUE(player->IsPlaying());
 }
 
+// Each expression, called by name as the clip's events call it, plays its own clip (the field of
+// its name in lower case) once, at full volume, at once.
+TEST_F(ModelAnimTest, EachExpressionPlaysItsOwnClipAtFullVolume) {
+    GameObject* model = GameObject::Create("Model");
+    auto* anim = model->AddComponent<shell::ModelAnim>();
+    using A = shell::ModelAnim;
+    const std::pair<const char*, Handle<AudioClip> A::*> expressions[] = {
+        {"DanYou", &A::danyou},
+        {"DaXiao", &A::daxiao},
+        {"JiDong", &A::jidong},
+        {"JingXia", &A::jingxia},
+        {"LieZuiXiao", &A::liezuixiao},
+        {"MaoLengHan", &A::maolenghan},
+        {"TaoYan", &A::taoyan},
+        {"TaoYan2", &A::taoyan2},
+        {"Waou", &A::waou},
+        {"YouHuangDong", &A::youhuangdong},
+        {"ZhaYan", &A::zhayan},
+    };
+    for (const auto& [method, field] : expressions)
+        anim->*field = AudioClip::Create(std::string("clip of ") + method, 44100, 1, 44100);
+    for (const auto& [method, field] : expressions) {
+        SCOPED_TRACE(method);
+        SendMessage(model, method);
+        GameObject* voice = GameObject::Find(std::string("clip of ") + method);
+        ASSERT_NE(voice, nullptr);
+        auto* source = voice->GetComponent<AudioSource>();
+        ASSERT_NE(source, nullptr);
+        EXPECT_TRUE(source->IsPlaying());
+        EXPECT_FALSE(source->loop);
+        EXPECT_EQ(source->volume, 1.0f);
+        DestroyImmediate(voice); // so that a second play of the same clip would show
+    }
+    anim->waou = nullptr;
+    anim->Waou(); // no clip: nothing plays
+    EXPECT_EQ(GameObject::Find("clip of Waou"), nullptr);
+}
+
 TEST_F(ModelAnimTest, OnceClipsStopAtTheirEnd) {
     AnimationClip* clip =
         LoadClip(R"({"curves": [{"property": "localScale.x", "keys": [[0, 1], [0.5, 3]]}]})");
@@ -101,7 +142,7 @@ TEST_F(ModelAnimTest, MalformedClipsAreRefused) {
           R"({"events": [{"function": "A"}]})", R"({"curves": {}})"}) {
         log.Clear();
         EXPECT_EQ(LoadClip(bad), nullptr) << bad;
-        EXPECT_GE(log.Count(LogType::Error), 1) << bad;
+        EXPECT_EQ(log.Count(LogType::Error, "Failed to load asset 'Face.anim'"), 1) << bad;
     }
 }
 

@@ -9,6 +9,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/MaterialPropertyBlock.h"
 #include "engine/render/Mesh.h"
+#include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ScreenCapture.h"
 #include "engine/render/ShaderRegistry.h"
@@ -190,6 +191,24 @@ TEST_F(Particle2DTest, DestroyedFromOnCompleteTheEmitterStaysQuiet) {
     EXPECT_EQ(completions, 1);
 }
 
+// A script may stop or clear an emitter that has no quads yet (never given a config) or no more
+// (destroyed): nothing happens, and the host keeps running.
+TEST_F(Particle2DTest, ClearingAnEmitterWithoutQuadsDoesNothing) {
+    auto* fresh = world->Create<Particle2D>();
+    fresh->Stop(true);
+    fresh->Init(nullptr, false); // a mesh, but no quads in it
+    fresh->Clear();
+    EXPECT_EQ(fresh->numParticles(), 0);
+    EXPECT_EQ(fresh->mesh()->VertexCount(), 0);
+
+    Particle2D* destroyed = Emitter(StillConfig());
+    destroyed->Populate(3);
+    destroyed->Destroy();
+    destroyed->Stop(true);
+    EXPECT_EQ(destroyed->numParticles(), 0);
+    EXPECT_TRUE(destroyed->vertices().empty());
+}
+
 TEST_F(Particle2DTest, DeadParticlesSwapWithTheLastLiveOne) {
     Particle2DConfig* c = StillConfig();
     Particle2D* e = Emitter(c);
@@ -213,6 +232,46 @@ TEST_F(Particle2DTest, DeadParticlesSwapWithTheLastLiveOne) {
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(Corner(*e, 2, i), Vector2(0, 0));
     EXPECT_FALSE(e->isOver());
+}
+
+// Whatever mixture of births, deaths, clearing and populating a run goes through, the mesh holds
+// exactly the emitter's quads after each frame that drew, and once emission is over every slot from
+// the live count on is collapsed to the origin.
+TEST_F(Particle2DTest, TheMeshAlwaysHoldsTheEmittersQuads) {
+    Particle2DConfig* c = StillConfig();
+    c->texture = SolidTexture(4, 4, Color::White());
+    c->maxParticles = 40;
+    c->lifespan = 0.5f, c->lifespanVariance = 0.4f;
+    c->speed = 50, c->speedVariance = 20, c->emitAngleVariance = 3;
+    c->isLooop = false, c->defaultDuration = 0.6f;
+    Particle2D* e = Emitter(c);
+    uint32_t seed = 7;
+    e->SetRandomSource([seed]() mutable {
+        seed = seed * 1664525u + 1013904223u;
+        return float(seed >> 8) / float(1u << 24);
+    });
+    int drawn = 0;
+    for (int frame = 0; frame < 60; ++frame) {
+        SCOPED_TRACE(frame);
+        if (frame == 20)
+            e->Clear();
+        if (frame == 25)
+            e->Populate(15);
+        if (frame == 30)
+            e->Play(0.3f);
+        e->AdvanceTime(0.05f);
+        if (e->numParticles() == 0)
+            continue; // the mesh is left as it was
+        ++drawn;
+        ASSERT_EQ(e->mesh()->Vertices(), e->vertices());
+        if (e->emissionTime != 0)
+            continue;
+        for (size_t v = size_t(e->numParticles()) * 4; v < e->vertices().size(); ++v) {
+            ASSERT_EQ(Vector2(e->vertices()[v].x, e->vertices()[v].y), Vector2(0, 0)) << v;
+        }
+    }
+    EXPECT_GT(drawn, 30);
+    EXPECT_TRUE(e->isOver());
 }
 
 TEST_F(Particle2DTest, FiniteEmissionEndsWithOneCompletion) {
@@ -373,6 +432,45 @@ TEST_F(Particle2DTest, ASpriteGivesEveryQuadItsCellOfTheAtlas) {
     EXPECT_EQ(e->textureWidth(), 16.0f); // the sprite's rectangle
 }
 
+// A radial particle starts maxRadius from the emitter, behind its emit angle (x = emitterX -
+// cos(angle) x radius), and heads for minRadius over its life while the angle turns.
+TEST_F(Particle2DTest, RadialParticlesCircleTheEmitterFromMaxToMinRadius) {
+    auto born = [this](float rotatePerSecond) {
+        Particle2DConfig* c = StillConfig();
+        c->emitterType = Particle2DConfig::Radial;
+        c->emitAngle = 0;
+        c->maxRadius = 100, c->minRadius = 20;
+        c->rotatePerSecond = rotatePerSecond;
+        Particle2D* e = Emitter(c);
+        e->emitterX = 10, e->emitterY = 5;
+        e->AdvanceTime(0.001f); // one birth
+        e->Stop(false);
+        return e;
+    };
+    Particle2D* still = born(0);
+    ASSERT_EQ(still->numParticles(), 1);
+    EXPECT_NEAR(still->Particle(0).x, 10 - 100 + 0.008f, 1e-3f); // 0.001 s of the 8-a-second shrink
+    EXPECT_NEAR(still->Particle(0).y, 5, 1e-4f);
+    Particle2D* turning = born(Mathf::PI / 10);
+    turning->AdvanceTime(4.999f); // 5 s old: radius 60, a quarter turn
+    EXPECT_NEAR(turning->Particle(0).emitRadius, 60, 1e-3f);
+    EXPECT_NEAR(turning->Particle(0).x, 10, 1e-3f);
+    EXPECT_NEAR(turning->Particle(0).y, 5 - 60, 1e-3f);
+}
+
+// Prewarming ages a looping effect by one lifespan when it is set up; a finite one starts empty.
+TEST_F(Particle2DTest, PrewarmFillsOnlyALoopingEffect) {
+    for (bool loop : {true, false}) {
+        Particle2DConfig* c = StillConfig();
+        c->lifespan = 2;
+        c->isLooop = loop;
+        auto* e = world->Create<Particle2D>();
+        e->Init(nullptr, true);
+        e->SetParticle2DConfigVO(c, true);
+        EXPECT_EQ(e->numParticles(), loop ? 8 : 0) << loop; // 4 a second for 2 s
+    }
+}
+
 // Where a particle shows in world space after its object moved by (5, 0), per emitter type and
 // simulation space.
 struct SpaceCase {
@@ -419,6 +517,16 @@ protected:
         s->SetMaterial(m);
         s->configValues = config;
         return s;
+    }
+    // A canvas emitter on an overlay canvas of its own, drawn with that material.
+    shell::Particle2DUGUI* CanvasEmitter(Material* material) {
+        GameObject* canvas = GameObject::Create("Canvas", RectTransform::StaticType());
+        canvas->AddComponent<Canvas>();
+        GameObject* go = GameObject::Create("UIParticles", RectTransform::StaticType());
+        go->transform().SetParent(&canvas->transform(), false);
+        auto* ui = go->AddComponent<shell::Particle2DUGUI>();
+        ui->SetMaterial(material);
+        return ui;
     }
 };
 
@@ -489,6 +597,25 @@ TEST_F(Particle2DSystemTest, FiniteEffectsAreRemovedWhenOver) {
     EXPECT_FALSE(object.IsAlive());
 }
 
+// ResetParticle clears what is alive and sets the effect up again: a finite effect that was over
+// plays once more.
+TEST_F(Particle2DSystemTest, ResetParticleStartsAFiniteEffectAgain) {
+    Particle2DConfig* c = StillConfig();
+    c->isLooop = false, c->defaultDuration = 0.1f, c->lifespan = 0.2f;
+    Particle2DSystem* s = AddSystem(c, SolidTexture(4, 4, Color::White()));
+    for (int i = 0; i < 10; ++i)
+        Frame(0.05f);
+    ASSERT_TRUE(s->Emitter()->isOver());
+    Particle2D* emitter = s->Emitter();
+    s->ResetParticle();
+    EXPECT_EQ(s->Emitter(), emitter); // the same emitter, set up again
+    EXPECT_EQ(emitter->numParticles(), 0);
+    EXPECT_FLOAT_EQ(emitter->emissionTime, 0.1f);
+    Frame(0.05f);
+    EXPECT_GT(emitter->numParticles(), 0);
+    EXPECT_FALSE(emitter->isOver());
+}
+
 TEST_F(Particle2DSystemTest, DelayedPlayStartsAfterTheDelay) {
     Particle2DConfig* c = StillConfig();
     Particle2DSystem* s = AddSystem(c, SolidTexture(4, 4, Color::White()));
@@ -509,6 +636,29 @@ TEST_F(Particle2DSystemTest, WithoutMaterialNothingIsSetUp) {
     Frames(3);
     EXPECT_EQ(s->Emitter(), nullptr);
     EXPECT_NE(go->GetComponent<MeshRenderer>(), nullptr);
+}
+
+// A script that destroys the mesh renderer or filter beside the component (an Object.Destroy):
+// the effect keeps running unseen, its setters and set-up leave the missing part alone.
+TEST_F(Particle2DSystemTest, ARendererOrFilterDestroyedByAScriptIsSurvived) {
+    for (bool renderer : {true, false}) {
+        SCOPED_TRACE(renderer);
+        Particle2DSystem* s = AddSystem(StillConfig(), SolidTexture(4, 4, Color::White()));
+        Frame();
+        if (renderer)
+            DestroyImmediate(s->GetComponent<MeshRenderer>());
+        else
+            DestroyImmediate(s->GetComponent<MeshFilter>());
+        Frames(2);
+        s->SetSortingOrder(3);
+        s->SetMaterial(s->material());
+        s->ResetParticle();
+        Frames(2);
+        EXPECT_EQ(s->sortingOrder(), 3);
+        ASSERT_NE(s->Emitter(), nullptr);
+        EXPECT_EQ(s->Emitter()->numParticles(), 0); // cleared, and not set up again
+        DestroyImmediate(&s->gameObject());
+    }
 }
 
 TEST_F(Particle2DSystemTest, GoldenBothEmitterModes) {
@@ -551,14 +701,10 @@ TEST_F(Particle2DSystemTest, GoldenBothEmitterModes) {
 }
 
 TEST_F(Particle2DSystemTest, CanvasParticlesAreTheGraphicsGeometry) {
-    GameObject* canvas = GameObject::Create("Canvas", RectTransform::StaticType());
-    canvas->AddComponent<Canvas>();
-    GameObject* go = GameObject::Create("UIParticles", RectTransform::StaticType());
-    go->transform().SetParent(&canvas->transform(), false);
-    auto* ui = go->AddComponent<shell::Particle2DUGUI>();
     auto* material = world->Create<Material>(shell::kParticleShader);
     material->SetMainTexture(SolidTexture(4, 4, Color::White()));
-    ui->SetMaterial(material);
+    shell::Particle2DUGUI* ui = CanvasEmitter(material);
+    GameObject* go = &ui->gameObject();
     Particle2DConfig* c = StillConfig();
     ui->configValues = c;
     Frames(3, 0.1f);
@@ -574,6 +720,33 @@ TEST_F(Particle2DSystemTest, CanvasParticlesAreTheGraphicsGeometry) {
     EXPECT_EQ(r->GetTexture(), c->texture.Get());
     ui->Stop(true);
     EXPECT_FALSE(r->HasGeometry());
+}
+
+// A canvas emitter that has not been played draws nothing, even with prewarmed particles alive;
+// once played its quads wind as the scene emitter's do (2 1 0, 0 3 2).
+TEST_F(Particle2DSystemTest, CanvasParticlesShowOnlyOncePlayed) {
+    auto* material = world->Create<Material>(shell::kParticleShader);
+    material->SetMainTexture(SolidTexture(4, 4, Color::White()));
+    shell::Particle2DUGUI* ui = CanvasEmitter(material);
+    GameObject* go = &ui->gameObject();
+    Particle2DConfig* c = StillConfig();
+    c->lifespan = 2;
+    ui->configValues = c;
+    ui->prewarm = true;
+    ui->delayPlay = 0.5f;
+    Frames(2, 0.1f);
+    ASSERT_NE(ui->Emitter(), nullptr);
+    EXPECT_GT(ui->Emitter()->numParticles(), 0); // prewarmed
+    EXPECT_FALSE(ui->Emitter()->isPlaying());
+    CanvasRenderer* r = go->GetComponent<CanvasRenderer>();
+    EXPECT_FALSE(r->HasGeometry());
+    Frames(5, 0.1f);
+    ASSERT_TRUE(ui->Emitter()->isPlaying());
+    ASSERT_TRUE(r->HasGeometry());
+    const std::vector<int>& indices = r->Geometry().indices;
+    ASSERT_GE(indices.size(), 12u);
+    EXPECT_EQ(std::vector<int>(indices.begin(), indices.begin() + 12),
+              (std::vector<int>{2, 1, 0, 0, 3, 2, 6, 5, 4, 4, 7, 6}));
 }
 
 TEST_F(Particle2DSystemTest, GoldenCanvasParticles) {

@@ -95,6 +95,7 @@ TEST_F(SpriteDragTest, EventsByScenario) {
         bool ignoreTop;
         int heldFrames;
         const char* expected;
+        int pickMask = -1; // dragRayCastMask; the piece is on layer 0, the cover on layer 9
     };
     const Case cases[] = {
         {"press and release", false, true, 0, ""},
@@ -102,13 +103,18 @@ TEST_F(SpriteDragTest, EventsByScenario) {
         {"three held frames", false, true, 3, "PrevBegin Begin Drag Drag Drag PrevEnd End"},
         {"covered, top ignored", true, true, 2, ""},
         {"covered, top not ignored", true, false, 1, "PrevBegin Begin Drag PrevEnd End"},
+        {"covered on a layer not picked", true, true, 1, "PrevBegin Begin Drag PrevEnd End", ~(1 << 9)},
+        {"the piece on a layer not picked", false, true, 1, "", ~1},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
         events.clear();
         SpriteDrag* drag = Draggable();
         drag->dragIgnoreTop = k.ignoreTop;
+        drag->dragRayCastMask = k.pickMask;
         GameObject* cover = k.coverWithOther ? Box("Cover", {0, 0, -1}) : nullptr;
+        if (cover)
+            cover->SetLayer(9);
         Down(Pixel(0, 0));
         for (int i = 0; i < k.heldFrames; ++i)
             Move(Pixel(0.1f * float(i + 1), 0));
@@ -202,6 +208,21 @@ TEST_F(SpriteDragTest, TheLiftTweensTakeAQuarterAndFourTenthsOfASecond) {
     EXPECT_NEAR(t.LocalEulerAngles().z, 30, 1e-3f);
     Frame(0.6);
     EXPECT_NEAR(t.Position().x, grabbedAt, 1e-3f); // held still under the finger, not moved on
+    Up(Pixel(0, 0));
+}
+
+// The lift's turn takes the shortest way: 300 degrees is a turn of 60 the other way.
+TEST_F(SpriteDragTest, TheLiftTurnsTheShortestWay) {
+    SpriteDrag* drag = Draggable();
+    drag->dragChangeRotate = 300;
+    Down(Pixel(0, 0));
+    Frame(); // the drag begins
+    Frame(0.2);
+    float z = drag->transform().LocalEulerAngles().z;
+    EXPECT_GT(z, 300 + 1e-2f);
+    EXPECT_LT(z, 360 - 1e-2f);
+    Frame(0.3);
+    EXPECT_NEAR(drag->transform().LocalEulerAngles().z, 300, 1e-2f);
     Up(Pixel(0, 0));
 }
 
@@ -384,12 +405,38 @@ TEST_F(SpriteDragTest, HoverAndDropByMessages) {
                                                   "Piece.OnDrop:[Target,Below]"}));
 }
 
+// The message names are the component's settings, not fixed names.
+TEST_F(SpriteDragTest, MessagesGoByTheNamesSet) {
+    SpriteDrag* drag = Draggable();
+    drag->sendHoverEvent = true;
+    drag->gameObject().SetLayer(8);
+    drag->dropRayCastMask = ~(1 << 8);
+    drag->onHoverMethodName = "Over";
+    drag->onHoverOutMethodName = "Away";
+    drag->onDropMethodName = "Landed";
+    const std::vector<std::string> names = {"Over", "Away", "Landed", "OnHover", "OnHoverOut", "OnDrop"};
+    drag->gameObject().AddComponent<MessageLog>()->Listen(names);
+    Box("Target", {1, 0, 1})->AddComponent<MessageLog>()->Listen(names);
+    Down(Pixel(0, 0));
+    Move(Pixel(0, 0));
+    EXPECT_EQ(messages, (std::vector<std::string>{"Piece.Away:"}));
+    drag->isDragOriginPoint = true;
+    for (int i = 0; i < 80; ++i)
+        Move(Pixel(1, 0));
+    messages.clear();
+    Move(Pixel(1, 0));
+    Up(Pixel(1, 0));
+    EXPECT_EQ(messages, (std::vector<std::string>{"Target.Over:Piece", "Piece.Over:[Target]",
+                                                  "Target.Landed:Piece", "Piece.Landed:[Target]"}));
+}
+
 TEST_F(SpriteDragTest, TriggerShapesReportWhatTheyOverlap) {
     GameObject* trigger = GameObject::Create("Trigger");
     trigger->transform().SetPosition({0, 2, 0});
     Box("C", {0, 2, 0}, {0.1f, 0.1f});
     Box("A", {0.45f, 2, 0}, {0.2f, 0.2f}); // x 0.35 .. 0.55
     Box("B", {0, 2.75f, 0}, {0.2f, 0.2f}); // y 2.65 .. 2.85
+    Box("D", {0, 2, 150}, {0.1f, 0.1f});   // under C, deeper than the default raycastDepth
     const struct {
         const char* name;
         int32_t type;
@@ -397,6 +444,7 @@ TEST_F(SpriteDragTest, TriggerShapesReportWhatTheyOverlap) {
         Vector2 range;
         float turn; // degrees about z of the trigger object
         const char* expected;
+        float depth = 100;
     } cases[] = {
         {"point", SpriteDrag::Point, 0, {}, 0, "C"},
         {"circle short of A", SpriteDrag::Circle, 0.3f, {}, 0, "C"},
@@ -405,6 +453,9 @@ TEST_F(SpriteDragTest, TriggerShapesReportWhatTheyOverlap) {
         {"range short of A", SpriteDrag::Range, 0, {0.3f, 0.1f}, 0, "C"},
         {"range turned onto B", SpriteDrag::Range, 0, {0.8f, 0.1f}, 90, "B C"},
         {"range not turned", SpriteDrag::Range, 0, {0.8f, 0.1f}, 0, "A C"},
+        {"point, deep enough", SpriteDrag::Point, 0, {}, 0, "C D", 150},
+        {"circle, deep enough", SpriteDrag::Circle, 0.4f, {}, 0, "A C D", 151},
+        {"range, deep enough", SpriteDrag::Range, 0, {0.4f, 0.1f}, 0, "A C D", 200},
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.name);
@@ -415,6 +466,7 @@ TEST_F(SpriteDragTest, TriggerShapesReportWhatTheyOverlap) {
         drag->triggerType = k.type;
         drag->triggerRadius = k.radius;
         drag->triggerRange = k.range;
+        drag->raycastDepth = k.depth;
         std::vector<std::string> names;
         drag->OnHoverColliderAction.Add([&](SpriteDrag*, const SpriteDrag::Colliders& found) {
             names.clear();
@@ -529,9 +581,63 @@ TEST_F(SpriteDragTest, SendBackEffects) {
     }
 }
 
-TEST_F(SpriteDragTest, SendBackMidwayKeepsTheRaisedDepthAndAFadeOutLastsATenthLonger) {
-    auto dropAt = [this](int32_t effect) {
+// One drag frame reports the hover before OnDragAction; a release reports the drop after the
+// send-back has started and before OnEndDragAction, so an effect that puts the piece back at once
+// drops it where it started.
+TEST_F(SpriteDragTest, HoverComesBeforeTheDragEventAndTheDropAfterTheSendBackStarts) {
+    Box("Home", {0, 0, 1});
+    Box("Away", {1, 0, 1});
+    struct Case {
+        bool autoBack;
+        int32_t effect;
+        const char* expected; // from the last drag frame on
+    };
+    const Case cases[] = {
+        {false, SpriteDrag::None, "Hover:Away Drag PrevEnd Drop:Away End"},
+        {true, SpriteDrag::None, "Hover:Away Drag PrevEnd TweenStart Drop:Home End"},
+        {true, SpriteDrag::Immediately, "Hover:Away Drag PrevEnd TweenStart Drop:Home End"},
+        {true, SpriteDrag::TweenScale, "Hover:Away Drag PrevEnd TweenStart Drop:Home End"},
+        {true, SpriteDrag::TweenPosition, "Hover:Away Drag PrevEnd TweenStart Drop:Away End"},
+        {true, SpriteDrag::Keep, "Hover:Away Drag PrevEnd Drop:Away End"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.effect);
         SpriteDrag* drag = Draggable();
+        drag->gameObject().SetLayer(8);
+        drag->dropRayCastMask = ~(1 << 8); // the piece's own collider is not reported
+        drag->sendHoverEvent = true;
+        drag->isDragOriginPoint = true;
+        drag->releaseAutoBack = k.autoBack;
+        drag->backEffect = k.effect;
+        auto names = [](const SpriteDrag::Colliders& found) {
+            std::string joined;
+            for (Collider2D* c : found)
+                joined += (joined.empty() ? "" : ",") + c->gameObject().Name();
+            return joined;
+        };
+        drag->OnHoverColliderAction.Add(
+            [&](SpriteDrag*, const SpriteDrag::Colliders& c) { events.push_back("Hover:" + names(c)); });
+        drag->OnHoverColliderOutAction.Add([&](SpriteDrag*) { events.push_back("Out"); });
+        drag->OnDropColliderAction.Add(
+            [&](SpriteDrag*, const SpriteDrag::Colliders& c) { events.push_back("Drop:" + names(c)); });
+        Down(Pixel(0, 0));
+        for (int i = 0; i < 80; ++i)
+            Move(Pixel(1, 0));
+        events.clear();
+        Move(Pixel(1, 0));
+        Up(Pixel(1, 0));
+        EXPECT_EQ(Events(), k.expected);
+        Frames(40); // the send-back tweens end
+        events.clear();
+        DestroyImmediate(&drag->gameObject());
+    }
+}
+
+TEST_F(SpriteDragTest, SendBackMidwayKeepsTheRaisedDepthAndAFadeOutFadesEverySpriteThenWaitsATenth) {
+    auto dropAt = [this](int32_t effect, GameObject* child = nullptr) {
+        SpriteDrag* drag = Draggable();
+        if (child)
+            child->transform().SetParent(&drag->transform(), false);
         drag->releaseAutoBack = true;
         drag->backEffect = effect;
         drag->dragOffsetZ = -2;
@@ -553,12 +659,54 @@ TEST_F(SpriteDragTest, SendBackMidwayKeepsTheRaisedDepthAndAFadeOutLastsATenthLo
     EXPECT_NEAR(moving->transform().Position().z, 0, 1e-4f);
     DestroyImmediate(&moving->gameObject());
 
-    SpriteDrag* fading = dropAt(SpriteDrag::FadeOutDestroy);
+    GameObject* shadow = GameObject::Create("Shadow"); // a child sprite fades with the piece
+    auto* shadowSprite = shadow->AddComponent<SpriteRenderer>();
+    SpriteDrag* fading = dropAt(SpriteDrag::FadeOutDestroy, shadow);
+    auto* sprite = fading->GetComponent<SpriteRenderer>();
     HandleBase object(&fading->gameObject());
-    Frames(27, 0.02); // 0.54 s
+    Frames(13, 0.02); // about halfway, linearly
+    EXPECT_GT(sprite->color.a, 0.35f);
+    EXPECT_LT(sprite->color.a, 0.65f);
+    Frames(14, 0.02); // 0.54 s: faded out, not yet destroyed
+    EXPECT_EQ(sprite->color.a, 0);
+    EXPECT_EQ(shadowSprite->color.a, 0);
     EXPECT_TRUE(object.IsAlive());
     Frames(5, 0.02); // 0.64 s
     EXPECT_FALSE(object.IsAlive());
+}
+
+// Enabling or disabling forgets the touch; the tweened send-backs disable the component (and
+// canDrag) until they end, so a press meanwhile starts nothing.
+TEST_F(SpriteDragTest, WhileDisabledNothingIsPressedOrReleased) {
+    SpriteDrag* drag = Draggable();
+    Down(Pixel(0, 0));
+    Move(Pixel(0.1f, 0));
+    drag->SetEnabled(false);
+    drag->SetEnabled(true);
+    EXPECT_FALSE(drag->isDragging());
+    Move(Pixel(0.2f, 0));
+    Up(Pixel(0.2f, 0));
+    EXPECT_EQ(Events(), "PrevBegin Begin Drag"); // no further drag frame, no release
+
+    events.clear();
+    drag->releaseAutoBack = true;
+    drag->backEffect = SpriteDrag::TweenPosition;
+    Down(Pixel(0.1f, 0));
+    Move(Pixel(0.5f, 0));
+    Up(Pixel(0.5f, 0));
+    Frames(5, 0.02);
+    EXPECT_FALSE(drag->Enabled());
+    EXPECT_FALSE(drag->canDrag());
+    events.clear();
+    Down(Pixel(0.1f, 0));
+    Move(Pixel(0.3f, 0));
+    Frames(30, 0.02); // the move back ends while the finger is still down
+    EXPECT_EQ(Events(), "TweenBack");
+    EXPECT_TRUE(drag->Enabled());
+    EXPECT_TRUE(drag->canDrag());
+    Move(Pixel(0.4f, 0));
+    Up(Pixel(0.4f, 0));
+    EXPECT_EQ(Events(), "TweenBack"); // that press was never taken
 }
 
 TEST_F(SpriteDragTest, TurningCanDragOffEndsTheDragWithoutARelease) {

@@ -5,6 +5,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "engine/core/World.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
@@ -165,6 +166,58 @@ TEST_F(SpriteFrameTest, NamesResolveOnlyOnceTheQuadExists) {
     EXPECT_EQ(q->m_FrameName, "b");
 }
 
+// Sorting set before the quad exists waits for CreateQuad and applies at once afterwards; a quad
+// whose mesh was destroyed is made again when the component is enabled; an atlas size of 1 or less
+// leaves the texture coordinates alone.
+TEST_F(SpriteFrameTest, SortingWaitsForTheQuadAndALostMeshComesBack) {
+    GameObject* go = GameObject::Create("Quad");
+    go->AddComponent<MeshRenderer>();
+    auto* q = go->AddComponent<SpriteFrame>();
+    q->SetSortingLayerName("Pieces");
+    q->SetSortingOrder(5);
+    auto* renderer = go->GetComponent<MeshRenderer>();
+    EXPECT_EQ(renderer->sortingOrder, 0);
+    q->SetFrame(AtlasFrame("tiny", {0, 0, 8, 8}, {0, 0, 8, 8}, false, {1, 64}));
+    q->CreateQuad();
+    EXPECT_EQ(renderer->sortingLayerName, "Pieces");
+    EXPECT_EQ(renderer->sortingOrder, 5);
+    q->SetSortingOrder(6);
+    EXPECT_EQ(renderer->sortingOrder, 6);
+    EXPECT_EQ(q->m_mesh->Uv(), std::vector<Vector2>(4)); // atlas 1 wide: untouched
+
+    World::Current().DestroyImmediate(q->m_mesh.Get());
+    EXPECT_FALSE(q->isCreatedMesh());
+    q->SetEnabled(false);
+    q->SetEnabled(true);
+    ASSERT_TRUE(q->isCreatedMesh());
+    EXPECT_EQ(go->GetComponent<MeshFilter>()->sharedMesh.Get(), q->m_mesh.Get());
+    ExpectPoints(q->m_mesh->Vertices(), {{0, 0}, {0, 0.08f}, {0.08f, 0.08f}, {0.08f, 0}});
+}
+
+// The quad draws with the material its object's renderer already has: read before first use, kept
+// by a new frame and by CreateQuad; only a renderer without one takes the frame's material.
+TEST_F(SpriteFrameTest, TheRenderersOwnMaterialIsShownAndKept) {
+    auto* own = world->Create<Material>(BuiltinShader::SpritesDefault);
+    auto* framed = world->Create<Material>(BuiltinShader::SpritesDefault);
+    TextureFrame* frame = AtlasFrame("f", {0, 0, 8, 8}, {0, 0, 8, 8});
+    frame->material = framed;
+
+    GameObject* placed = GameObject::Create("Placed");
+    placed->AddComponent<MeshRenderer>()->SetSharedMaterial(own);
+    auto* q = placed->AddComponent<SpriteFrame>();
+    EXPECT_EQ(q->material(), own); // nothing of the quad used yet
+    q->SetFrame(frame);
+    q->CreateQuad();
+    EXPECT_EQ(q->material(), own);
+
+    GameObject* bare = GameObject::Create("Bare");
+    auto* fresh = bare->AddComponent<SpriteFrame>();
+    EXPECT_EQ(fresh->material(), nullptr);
+    fresh->SetFrame(frame);
+    EXPECT_EQ(fresh->material(), framed);
+    EXPECT_EQ(bare->GetComponent<MeshRenderer>()->SharedMaterial(), framed);
+}
+
 TEST_F(SpriteFrameTest, MaskRectanglesInWorldAndRendererSpace) {
     GameObject* maskObject = GameObject::Create("Mask");
     maskObject->transform().SetPosition({1, 2, 0});
@@ -197,6 +250,42 @@ TEST_F(SpriteFrameTest, MaskRectanglesInWorldAndRendererSpace) {
     Vector3 c1 = target->transform().InverseTransformPoint({3, 4, 0});
     EXPECT_EQ(block.GetVector("_MaskClip"), Vector4(c0.x, c0.y, c1.x, c1.y));
     EXPECT_FALSE(noMaterial->HasPropertyBlock());
+}
+
+// Masks follow a moving mask object every frame with updateAlways, and only when asked without.
+TEST_F(SpriteFrameTest, MasksFollowTheirObjectOnlyWithUpdateAlways) {
+    auto* shared = world->Create<Material>(shell::kMaskedSpriteShader);
+    GameObject* target = GameObject::Create("Masked");
+    auto* renderer = target->AddComponent<MeshRenderer>();
+    renderer->SetSharedMaterial(shared);
+    auto clip2 = [renderer] {
+        MaterialPropertyBlock block;
+        renderer->GetPropertyBlock(block);
+        return block.GetVector("_MaskClip");
+    };
+    for (bool always : {true, false}) {
+        SCOPED_TRACE(always);
+        GameObject* maskObject = GameObject::Create("Mask");
+        auto* mask = maskObject->AddComponent<SpriteMask>();
+        mask->maskMaterials = {shared};
+        mask->updateAlways = always;
+        auto* mask2 = maskObject->AddComponent<SpriteMask2>();
+        mask2->maskRenderer = {renderer};
+        mask2->updateAlways = always;
+        Frame(); // both start: (0, 0) to (1, 1)
+        EXPECT_EQ(shared->GetVector("_MaskClip"), Vector4(0, 0, 1, 1));
+        EXPECT_EQ(clip2(), Vector4(0, 0, 1, 1));
+        maskObject->transform().SetPosition({2, 0, 0});
+        Frame();
+        Vector4 moved(2, 0, 3, 1), still(0, 0, 1, 1);
+        EXPECT_EQ(shared->GetVector("_MaskClip"), always ? moved : still);
+        EXPECT_EQ(clip2(), always ? moved : still);
+        mask->UpdateClip();
+        mask2->UpdateClip();
+        EXPECT_EQ(shared->GetVector("_MaskClip"), moved);
+        EXPECT_EQ(clip2(), moved);
+        DestroyImmediate(maskObject);
+    }
 }
 
 TEST_F(SpriteFrameTest, GoldenAtlasQuadWithPivotAndBrightness) {

@@ -204,6 +204,19 @@ TEST_F(SpriteLayerInputTest, MessagesGoToTheTouchedObjectsOrTheReceiver) {
     EXPECT_EQ(Joined(messages), "Receiver.OnMove:? Receiver.OnClickNone:? Receiver.OnUp:?");
 }
 
+// Colliders on layers outside layerMask are not there for the touch: a tap on one is a tap on
+// nothing.
+TEST_F(SpriteLayerInputTest, OnlyCollidersOnTheLayerMaskAreTouched) {
+    Subscribe();
+    a->SetLayer(9);
+    manager->layerMask = ~(1 << 9);
+    Touch(Pixel(-0.5f, 0), Pixel(-0.5f, 0));
+    EXPECT_EQ(Joined(events), "Move(-,-) ClickNone(-,-) Up(-,-)");
+    events.clear();
+    Touch(Pixel(0.5f, 0), Pixel(0.5f, 0));
+    EXPECT_EQ(Joined(events), "Down(B,-) Move(B,B) Click(B,B) Up(B,B)");
+}
+
 TEST_F(SpriteLayerInputTest, TwoFingersAndUiPressesStartNothing) {
     Subscribe();
     auto& input = InputSystem::Current();

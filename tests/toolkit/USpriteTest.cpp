@@ -129,6 +129,26 @@ TEST_F(USpriteTest, ChangesBehindTheSettersApplyAfterTheFrame) {
     EXPECT_NEAR(Corners(*u)[2].x, -2, 1e-4f);
 }
 
+// Taking the sprite away keeps the mesh and the texture; with no size the quad collapses to the
+// object's origin once the vertices are updated.
+TEST_F(USpriteTest, WithoutASpriteTheQuadCollapsesButStays) {
+    USprite* u = Make(200, 100);
+    Frame();
+    Mesh* mesh = u->mesh();
+    Texture* texture = u->sprite()->GetTexture();
+    u->SetSprite(nullptr);
+    EXPECT_EQ(u->mesh(), mesh);
+    EXPECT_EQ(u->GetComponent<MeshFilter>()->sharedMesh.Get(), mesh);
+    MaterialPropertyBlock block;
+    u->GetComponent<MeshRenderer>()->GetPropertyBlock(block);
+    EXPECT_EQ(block.GetTexture("_MainTex"), texture);
+    EXPECT_EQ(u->size(), Vector2(0, 0));
+    u->SetSkewX(1); // any change of the vertices
+    Frame();
+    for (const Vector2& corner : Corners(*u))
+        EXPECT_EQ(corner, Vector2(0, 0));
+}
+
 TEST_F(USpriteTest, GoldenShearedAndTiltedSprites) {
     Camera* camera = MainCamera(1.0f);
     auto* texture = world->Create<Texture2D>(40, 40, TextureFormat::RGBA32, false);

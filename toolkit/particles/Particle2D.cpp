@@ -414,7 +414,8 @@ void Particle2D::Stop(bool clearParticles) {
 
 void Particle2D::Clear() {
     m_NumParticles = 0;
-    m_collapsedFrom = m_Capacity;
+    // Every slot that has a quad: none before the first mesh is built or after Destroy.
+    m_collapsedFrom = int(m_Vertices.size() / 4);
     CollapseFrom(0);
     FlushToMesh();
 }

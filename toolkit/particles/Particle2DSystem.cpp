@@ -96,6 +96,8 @@ void Particle2DSystem::Start() {
 }
 
 void Particle2DSystem::Init() {
+    if (!m_renderer || !m_filter)
+        return;
     m_renderer->sortingLayerName = m_SortingLayerName;
     m_renderer->sortingOrder = m_SortingOrder;
     if (!m_Material && m_renderer->SharedMaterial())
@@ -138,7 +140,8 @@ void Particle2DSystem::UpdateParticles() {
     engine::Texture* texture = mainTexture();
     if (!emitter || !m_Material || !texture || !emitter->mesh())
         return;
-    m_renderer->SetEnabled(!emitter->isOver());
+    if (m_renderer)
+        m_renderer->SetEnabled(!emitter->isOver());
     emitter->simulationSpace = simulationSpace;
     emitter->material = m_Material.Get();
     emitter->color = color;

@@ -65,8 +65,9 @@ protected:
     void OnDestroy() override;
 
 private:
-    engine::MeshFilter* m_filter = nullptr;
-    engine::MeshRenderer* m_renderer = nullptr;
+    // Handles: a script may destroy either component; the emitter is then neither set up nor shown.
+    engine::Handle<engine::MeshFilter> m_filter;
+    engine::Handle<engine::MeshRenderer> m_renderer;
     double m_playAt = -1; // scaled time of a delayed Play, or -1
 };
 

@@ -58,8 +58,8 @@ engine::MeshRenderer* SpriteFrame::meshRenderer() {
     return m_MeshRenderer.Get();
 }
 
-engine::Material* SpriteFrame::material() const {
-    return m_MeshRenderer ? m_MeshRenderer->SharedMaterial() : nullptr;
+engine::Material* SpriteFrame::material() {
+    return meshRenderer()->SharedMaterial();
 }
 
 void SpriteFrame::SetMaterial(engine::Material* value) {

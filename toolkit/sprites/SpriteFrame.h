@@ -39,7 +39,8 @@ public:
     engine::Handle<engine::Mesh> m_mesh;
     std::vector<engine::Color> m_Colors;
 
-    engine::Material* material() const;
+    // The renderer's shared material (the renderer is found, or added, on first use).
+    engine::Material* material();
     void SetMaterial(engine::Material* value);
     engine::MeshFilter* meshFilter();
     engine::MeshRenderer* meshRenderer();

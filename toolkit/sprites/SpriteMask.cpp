@@ -15,11 +15,12 @@ using engine::Vector3;
 SHELL_DEFINE_TYPE(SpriteMask) {
     type.Field("maskType", &SpriteMask::maskType).Field("maskSize", &SpriteMask::maskSize);
     type.Field("maskMaterials", &SpriteMask::maskMaterials).Field("updateAlways", &SpriteMask::updateAlways);
+    type.Field("m_ClipRect", &SpriteMask::m_ClipRect);
 }
 
 SHELL_DEFINE_TYPE(SpriteMask2) {
     type.Field("maskSize", &SpriteMask2::maskSize).Field("maskRenderer", &SpriteMask2::maskRenderer);
-    type.Field("updateAlways", &SpriteMask2::updateAlways);
+    type.Field("updateAlways", &SpriteMask2::updateAlways).Field("m_ClipRect", &SpriteMask2::m_ClipRect);
 }
 
 std::pair<Vector3, Vector3> MaskCorners(engine::Transform& mask, engine::Rect& maskSize) {
