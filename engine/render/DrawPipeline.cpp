@@ -102,18 +102,20 @@ void DrawPipeline::Resolve(const DrawCall& call, const ShaderProgram& program) {
     }
 }
 
-bool DrawPipeline::Draw(const DrawCall& call) {
+const ShaderProgram* DrawPipeline::Prepare(const DrawCall& call, bool& drawable) {
+    drawable = false;
     if (!call.material || !call.target || !call.target->Allocated() || !call.geometry.positions)
-        return false;
+        return nullptr;
     const ShaderProgram* program = call.material->DrawProgram();
     if (!program)
-        return false;
+        return nullptr;
+    drawable = true;
     RenderSurface& target = *call.target;
     RenderState state = call.material->ResolveRenderState(*program);
     m_clip = call.clip.Intersect(target.Bounds());
     m_viewport = call.viewport;
     if (m_clip.Empty() || m_viewport.Empty() || (state.zTest == CompareFunction::Never && target.HasDepth()))
-        return true;
+        return nullptr;
 
     Resolve(call, *program);
     m_scratch.Reserve(target.Width());
@@ -157,11 +159,12 @@ bool DrawPipeline::Draw(const DrawCall& call) {
     }
     m_guardX = std::max(1.0f, kRasterCoordinateLimit * 0.25f / float(m_viewport.width));
     m_guardY = std::max(1.0f, kRasterCoordinateLimit * 0.25f / float(m_viewport.height));
+    return program;
+}
 
-    // Vertex stage.
-    const GeometryView& g = call.geometry;
+void DrawPipeline::VertexStage(const GeometryView& g, const ShaderProgram& program) {
     m_vertices.resize(size_t(std::max(0, g.vertexCount)));
-    const int tintIndex = program->colorIndex;
+    const int tintIndex = program.colorIndex;
     for (int i = 0; i < g.vertexCount; ++i) {
         VertexInput in;
         in.position = g.positions[i];
@@ -174,14 +177,23 @@ bool DrawPipeline::Draw(const DrawCall& call) {
         if (g.normals)
             in.normal = g.normals[i];
         VertexOutput out;
-        if (program->vertex)
-            program->vertex(m_context, in, out);
+        if (program.vertex)
+            program.vertex(m_context, in, out);
         else
-            StandardVertex(m_context, *program, tintIndex, in, out);
+            StandardVertex(m_context, program, tintIndex, in, out);
         ClipVertex& v = m_vertices[size_t(i)];
         v.position = out.clip;
         std::copy_n(out.varyings, kMaxVaryings, v.varyings);
     }
+}
+
+bool DrawPipeline::Draw(const DrawCall& call) {
+    bool drawable = false;
+    const ShaderProgram* program = Prepare(call, drawable);
+    if (!program)
+        return drawable;
+    const GeometryView& g = call.geometry;
+    VertexStage(g, *program);
 
     // Primitive assembly.
     int perPrimitive = g.topology == PrimitiveTopology::Lines ? 2 : 3;
@@ -196,10 +208,46 @@ bool DrawPipeline::Draw(const DrawCall& call) {
         else
             Line(m_vertices[size_t(i0)], m_vertices[size_t(i1)]);
     }
-    target.MarkModified();
-    if (job.depthWrite)
-        target.MarkDepthWritten();
+    call.target->MarkModified();
+    if (m_job.depthWrite)
+        call.target->MarkDepthWritten();
     return true;
+}
+
+bool DrawPipeline::OverdrawInvariant(const DrawCall& call, Vector2 uv, Color color) {
+    // The vertex stage at the origin and one unit along each axis: the same varyings and w at all
+    // four mean that every vertex shades alike, with no perspective (the stage is affine).
+    const Vector3 positions[4] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    const Vector2 uvs[4] = {uv, uv, uv, uv};
+    const Color colors[4] = {color, color, color, color};
+    DrawCall samples = call;
+    samples.geometry = GeometryView();
+    samples.geometry.positions = positions;
+    samples.geometry.vertexCount = 4;
+    samples.geometry.uvs = uvs;
+    samples.geometry.colors = colors;
+    bool drawable = false;
+    const ShaderProgram* program = Prepare(samples, drawable);
+    if (!program)
+        return false;
+    VertexStage(samples.geometry, *program);
+    const ClipVertex& v = m_vertices[0];
+    if (!(v.position.w > 0) || !std::isfinite(v.position.w))
+        return false;
+    for (size_t i = 1; i < 4; ++i)
+        if (m_vertices[i].position.w != v.position.w ||
+            !std::equal(v.varyings, v.varyings + m_varyingCount, m_vertices[i].varyings))
+            return false;
+    TriangleSetup t;
+    t.varyingCount = m_varyingCount;
+    t.z = t.invW = {0, 0, 0};
+    for (int k = 0; k < StandardVaryingCount || k < m_varyingCount; ++k) {
+        const bool given = k < m_varyingCount;
+        t.varyings[k] = {0, 0, given ? double(v.varyings[k]) : 0.0};
+        t.flat[k] = given;
+        t.flatValue[k] = given ? v.varyings[k] : 0;
+    }
+    return m_job.OverdrawInvariant(t);
 }
 
 ScreenVertex DrawPipeline::ToScreen(const ClipVertex& v) const {

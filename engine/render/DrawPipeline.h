@@ -1,7 +1,8 @@
 // One draw call from geometry to pixels: the shader's vertex stage, clipping against the near and
 // far planes (and a guard band far outside the viewport), the viewport transform, facing and
 // culling, and rasterization with the span shading of the material's program. Lines become one-pixel
-// wide quads. Owned by the graphics device; main thread.
+// wide quads. It also tells whether a primitive of one flat fragment shows its overdraw. Owned by the
+// graphics device; main thread.
 #pragma once
 
 #include "engine/core/Math.h"
@@ -52,13 +53,22 @@ class DrawPipeline {
 public:
     // False when nothing could be drawn (no material, unknown shader, no target).
     bool Draw(const DrawCall& call);
+    // Whether primitives with this uv and colour on every vertex, drawn as the call would draw (its
+    // geometry aside), give the same pixels however many times they cover one: the vertex stage makes
+    // them one flat, affine fragment and its span shading replaces or keeps the pixels (see
+    // SpanJob::OverdrawInvariant). False when the call would draw nothing or cannot tell.
+    bool OverdrawInvariant(const DrawCall& call, Vector2 uv, Color color);
 
 private:
     struct ClipVertex {
         Vector4 position;
         float varyings[kMaxVaryings];
     };
+    // Sets up the job and shader context for the call; null when it draws nothing, with drawable
+    // false when it cannot draw at all (no material, shader or target).
+    const ShaderProgram* Prepare(const DrawCall& call, bool& drawable);
     void Resolve(const DrawCall& call, const ShaderProgram& program);
+    void VertexStage(const GeometryView& geometry, const ShaderProgram& program);
     void Triangle(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c);
     void Line(const ClipVertex& a, const ClipVertex& b);
     ScreenVertex ToScreen(const ClipVertex& v) const;

@@ -86,6 +86,9 @@ void GL::TexCoord(Vector3 uv) {
 void GL::Color(engine::Color color) {
     Device().SetColor(color);
 }
+bool GL::OverdrawInvariant(Vector2 uv, engine::Color color) {
+    return Device().OverdrawInvariant(uv, color);
+}
 
 void GL::Clear(bool clearDepth, bool clearColor, engine::Color color, float depth) {
     Device().Clear(clearDepth, clearColor, color, depth);

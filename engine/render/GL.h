@@ -40,6 +40,11 @@ public:
     static void TexCoord2(float u, float v);
     static void TexCoord(Vector3 uv);
     static void Color(engine::Color color);
+    // Whether a primitive with this texture coordinate and colour on every vertex, drawn now with
+    // the material pass, gives the same pixels however many times it covers one: its blend replaces
+    // them with one colour or leaves them as they are, with no depth test or write in the way. Such a
+    // shape may be drawn as its outline instead of as overlapping pieces.
+    static bool OverdrawInvariant(Vector2 uv, engine::Color color);
 
     // Clears the viewport of the active target.
     static void Clear(bool clearDepth, bool clearColor, engine::Color color, float depth = 1.0f);

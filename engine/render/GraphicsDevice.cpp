@@ -69,24 +69,34 @@ void GraphicsDevice::PopMatrix() {
     m_stack.pop_back();
 }
 
-bool GraphicsDevice::Draw(const GeometryView& geometry, const Matrix4x4& objectToWorld,
-                          const Material& material, const PropertySheet* block, Texture* mainTexture,
-                          bool cullOff) {
+DrawCall GraphicsDevice::CallFor(const Material& material) {
     RenderSurface& surface = ActiveSurface();
     DrawCall call;
-    call.geometry = geometry;
-    call.objectToWorld = objectToWorld;
     call.worldToView = m_modelView;
     call.projection = m_projection;
     call.material = &material;
-    call.block = block;
-    call.mainTexture = mainTexture;
     call.invertCulling = m_invertCulling;
-    call.cullOff = cullOff;
     call.target = &surface;
     call.viewport = m_viewport;
     call.clip = m_scissor ? m_viewport.Intersect(*m_scissor) : m_viewport;
+    return call;
+}
+
+bool GraphicsDevice::Draw(const GeometryView& geometry, const Matrix4x4& objectToWorld,
+                          const Material& material, const PropertySheet* block, Texture* mainTexture,
+                          bool cullOff) {
+    DrawCall call = CallFor(material);
+    call.geometry = geometry;
+    call.objectToWorld = objectToWorld;
+    call.block = block;
+    call.mainTexture = mainTexture;
+    call.cullOff = cullOff;
     return m_pipeline.Draw(call);
+}
+
+bool GraphicsDevice::OverdrawInvariant(Vector2 uv, Color color) {
+    const Material* material = PassMaterial();
+    return material && m_pipeline.OverdrawInvariant(CallFor(*material), uv, color);
 }
 
 void GraphicsDevice::Clear(bool clearDepth, bool clearColor, Color color, float depth) {

@@ -68,6 +68,10 @@ public:
     void Vertex(Vector3 position);
     // Draws the primitive with the pass material.
     void End();
+    // Whether a primitive with this uv and colour on every vertex, drawn now with the pass material
+    // into the active target, gives the same pixels however many times it covers one (see
+    // DrawPipeline::OverdrawInvariant). False without a pass material.
+    bool OverdrawInvariant(Vector2 uv, Color color);
 
     // Everything above except the immediate-mode vertices, for code that renders in the middle of
     // someone else's drawing (cameras rendered on request).
@@ -84,6 +88,9 @@ public:
     void Restore(const State& state);
 
 private:
+    // A draw of the material into the active target with the current matrices, viewport and scissor.
+    DrawCall CallFor(const Material& material);
+
     RenderSurface m_screen;
     Handle<RenderTexture> m_target;
     bool m_screenActive = true;

@@ -340,7 +340,31 @@ void ShadeConstant(const SpanJob& job, const TriangleSetup&, int, int, int n, ui
     std::fill_n(out, n, job.constantTexel);
 }
 
+// The constant form of a blend that leaves the target as it is (that of a transparent source under
+// SrcAlpha / OneMinusSrcAlpha).
+ConstantBlendFunction KeepForm() {
+    return ConstantFormOf(GetBlendFunction(BlendFactor::SrcAlpha, BlendFactor::OneMinusSrcAlpha), 0);
+}
+
 } // namespace
+
+// A one-colour triangle blends its spans without a source row when nothing but the blend touches
+// them: no depth, every channel written, an RGBA8 target. "_Cutoff" keeps such a colour everywhere
+// or nowhere, and where it keeps none the triangle leaves the target as it is.
+ConstantBlendFunction SpanJob::ConstantForm() const {
+    if (shade != &ShadeConstant || depthTest || depthWrite || colorMask != ColorWriteAll ||
+        surface->IsRgb565())
+        return nullptr;
+    if (alphaThreshold > 0 && (constantTexel >> 24) < alphaThreshold)
+        return KeepForm();
+    return ConstantFormOf(blend, constantTexel);
+}
+
+bool SpanJob::OverdrawInvariant(const TriangleSetup& t) {
+    m_keyValid = false;
+    Begin(this, t);
+    return constantBlend && (fill || constantBlend == KeepForm());
+}
 
 // Triangles of a draw that repeat the flat uv and colour of the one before (the strips of painted
 // strokes) shade as it did: the key is what Begin reads from such a triangle.
@@ -391,11 +415,7 @@ void SpanJob::Begin(void* self, const TriangleSetup& t) {
         job.shade = &ShadeCustom;
         break;
     }
-    // A one-colour triangle blends its spans without a source row when nothing else touches them.
-    const bool plain = !job.depthTest && !job.depthWrite && job.alphaThreshold == 0 &&
-                       job.colorMask == ColorWriteAll && !job.surface->IsRgb565();
-    job.constantBlend =
-        plain && job.shade == &ShadeConstant ? ConstantFormOf(job.blend, job.constantTexel) : nullptr;
+    job.constantBlend = job.ConstantForm();
     job.fill = job.constantBlend &&
                job.constantBlend ==
                    ConstantFormOf(GetBlendFunction(BlendFactor::One, BlendFactor::Zero), job.constantTexel);

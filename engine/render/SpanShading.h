@@ -1,7 +1,8 @@
 // What the rasterizer's row runs do with their pixels during one draw call: depth test, shading
 // (the specialised texture-times-colour and colour loops, or the shader's fragment function),
 // alpha clip, depth write, blending and the colour-write mask, into an RGBA8 or 5-6-5 target. A
-// triangle of one colour with nothing else to do blends its runs straight into the target.
+// triangle of one colour with nothing else to do blends its runs straight into the target, and such
+// a triangle whose blend replaces or keeps the pixels may cover them any number of times unseen.
 // Set up by the draw pipeline for each draw; main thread.
 #pragma once
 
@@ -53,11 +54,17 @@ struct SpanJob {
 
     SpanSink Sink() { return {&SpanJob::Begin, &SpanJob::Runs, this}; }
 
+    // Whether a triangle like t (one uv and a flat colour) gives the same pixels however many times
+    // it covers them: its colour replaces them (fill), or it leaves them as they are (a blend that
+    // keeps the target, a colour "_Cutoff" discards). Sets the job up for t as its draw would.
+    bool OverdrawInvariant(const TriangleSetup& t);
+
     // The smallest alpha byte that passes a "_Cutoff" of the given value.
     static uint32_t AlphaThreshold(float cutoff);
 
 private:
     bool RepeatsPrevious(const TriangleSetup& triangle);
+    ConstantBlendFunction ConstantForm() const;
     static void Begin(void* job, const TriangleSetup& triangle);
     static void Runs(void* job, const TriangleSetup& triangle, const SpanRun* runs, int count);
     void Span(const TriangleSetup& triangle, int y, int x, int count);

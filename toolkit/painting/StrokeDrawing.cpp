@@ -5,9 +5,11 @@
 #include "engine/core/World.h"
 #include "engine/render/GL.h"
 #include "engine/render/Graphics.h"
+#include "engine/render/GraphicsDevice.h"
 #include "engine/render/Material.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/Texture.h"
+#include "toolkit/painting/SegmentOutline.h"
 
 #include <algorithm>
 #include <cmath>
@@ -50,10 +52,61 @@ void Stamp(const StrokePen& pen, Vector3 centre, Vector2 size, const Rect& canva
     engine::Graphics::DrawTexture(rect, pen.brush, pen.material);
 }
 
-// A strip vertex in the plane z = 0, with the texture coordinate and colour set before the strip.
-void Vertex(Vector3 v) {
-    GL::Vertex3(v.x, v.y, 0);
+using GridPoint = SegmentOutline::Point;
+
+// The larger side of the pixel projection strokes draw under: the canvas or the target drawn into.
+float ProjectionExtent(Vector2 canvasSize) {
+    const engine::RenderTexture* target = engine::RenderTexture::Active();
+    const float side = target ? float(std::max(target->Width(), target->Height())) : 0.0f;
+    return std::max({side, canvasSize.x, canvasSize.y});
 }
+
+Vector3 FromGrid(GridPoint q) {
+    return {float(q.x) / 16.0f, float(q.y) / 16.0f, 0};
+}
+
+// The outline's mesh: every hull vertex once (the left chain, then the right chain between the
+// shared ends), and triangles between the two chains from top to bottom, each taking the next
+// vertex of the chain that reaches it first, so that a row crosses about two of them.
+struct OutlineMesh {
+    std::vector<Vector3> positions;
+    std::vector<Vector2> uvs;
+    std::vector<Color> colors;
+    std::vector<int> indices;
+
+    void Build(const SegmentOutline& outline, Vector2 uv, Color color) {
+        const std::vector<GridPoint>&l = outline.left, &r = outline.right;
+        positions.clear();
+        for (GridPoint q : l)
+            positions.push_back(FromGrid(q));
+        for (size_t j = 1; j + 1 < r.size(); ++j)
+            positions.push_back(FromGrid(r[j]));
+        uvs.assign(positions.size(), uv);
+        colors.assign(positions.size(), color);
+        const auto right = [&](size_t j) {
+            return int(j == 0 ? 0 : (j + 1 == r.size() ? l.size() - 1 : l.size() + j - 1));
+        };
+        indices.clear();
+        size_t i = 0, j = 0;
+        while (i + 1 < l.size() || j + 1 < r.size()) {
+            const bool takeLeft = j + 1 >= r.size() || (i + 1 < l.size() && l[i + 1].y <= r[j + 1].y);
+            const GridPoint next = takeLeft ? l[i + 1] : r[j + 1];
+            if (SegmentOutline::Cross(l[i], r[j], next) != 0)
+                indices.insert(indices.end(), {int(i), right(j), takeLeft ? int(i + 1) : right(j + 1)});
+            (takeLeft ? i : j) += 1;
+        }
+    }
+    engine::GeometryView View() const {
+        engine::GeometryView view;
+        view.positions = positions.data();
+        view.vertexCount = int(positions.size());
+        view.uvs = uvs.data();
+        view.colors = colors.data();
+        view.indices = indices.data();
+        view.indexCount = int(indices.size());
+        return view;
+    }
+};
 
 } // namespace
 
@@ -135,31 +188,50 @@ void DrawVectorSegment(StrokeState& state, const StrokePen& pen, Color penColor,
     if (pen.cull && !Rect(c.x - r, c.y - r, r, r).Overlaps(state.m_uv))
         return;
     pen.material->SetPass(0);
+    // Where covering a pixel again changes nothing, the strip and quad show only their union, and
+    // that is their convex hull but for hairline notches beside the quad's corners, which stand out
+    // of the rings' chords: the hull is drawn in a few dozen triangles instead of some two hundred
+    // overlapping ones. Other pens show the overlaps, and draw the pieces.
+    if (GL::OverdrawInvariant({0.5f, 0.5f}, penColor) &&
+        DrawVectorOutline(p, c, r, ProjectionExtent(canvasSize), penColor))
+        return;
+    DrawVectorStrip(p, c, r, penColor);
+}
+
+void DrawVectorStrip(Vector3 p, Vector3 c, float r, Color color) {
+    const CapRing& ring = RingOf(r);
     GL::Begin(GL::TRIANGLE_STRIP);
-    // Every vertex of the strip has the brush centre and the pen colour.
+    // Every vertex of the strip has the brush centre and the pen colour; its vertices lie in z = 0.
     GL::TexCoord2(0.5f, 0.5f);
-    GL::Color(penColor);
-    for (float a = -0.2f; a < 6.28318f; a += 0.2f) {
-        Vector3 e0(r * std::sin(a), r * std::cos(a), 0),
-            e1(r * std::sin(a + 0.2f), r * std::cos(a + 0.2f), 0);
-        Vertex(p);
-        Vertex(p + e0);
-        Vertex(p + e1);
-        Vertex(c);
-        Vertex(c + e0);
-        Vertex(c + e1);
+    GL::Color(color);
+    const Vector3 flatP(p.x, p.y, 0), flatC(c.x, c.y, 0);
+    for (int k = 0; k + 1 < ring.count; ++k) {
+        const Vector3 e0 = ring.offsets[size_t(k)], e1 = ring.offsets[size_t(k + 1)];
+        for (Vector3 v : {flatP, flatP + e0, flatP + e1, flatC, flatC + e0, flatC + e1})
+            GL::Vertex(v);
     }
     GL::End();
-    Vector3 n = (c - p).Normalized();
     GL::Begin(GL::QUADS);
-    for (Vector3 v :
-         {Vector3(p.x - r * n.y, p.y + r * n.x, p.z), Vector3(p.x + r * n.y, p.y - r * n.x, p.z),
-          Vector3(c.x + r * n.y, c.y - r * n.x, c.z), Vector3(c.x - r * n.y, c.y + r * n.x, c.z)}) {
+    for (Vector3 v : BodyQuad(p, c, r)) {
         GL::TexCoord2(0.5f, 0.5f);
-        GL::Color(penColor);
-        GL::Vertex3(v.x, v.y, v.z);
+        GL::Color(color);
+        GL::Vertex(v);
     }
     GL::End();
+}
+
+bool DrawVectorOutline(Vector3 p, Vector3 c, float r, float extent, Color color) {
+    // Reused from segment to segment: strokes draw on the main thread.
+    static SegmentOutline outline;
+    static OutlineMesh mesh;
+    engine::GraphicsDevice& device = engine::GraphicsDevice::Current();
+    const engine::Material* pass = device.PassMaterial();
+    if (!pass || !VectorSegmentOutline(p, c, r, extent, outline))
+        return false;
+    // Drawn as GL.End draws its primitives (with the pass, unplaced), each hull vertex once.
+    mesh.Build(outline, {0.5f, 0.5f}, color);
+    device.Draw(mesh.View(), engine::Matrix4x4::Identity(), *pass);
+    return true;
 }
 
 void DrawIntoTarget(engine::RenderTexture& target, Vector2 projectionSize, Rect rect,

@@ -75,9 +75,16 @@ void DriftPalette(StrokeState& state, const std::vector<engine::Color>& palette,
 // Brush stamps from p up to (excluding) c, step min(brush side) x drawLerpDamp.
 void DrawInterpolatedSegment(StrokeState& state, const StrokePen& pen, engine::Vector2 canvasSize,
                              engine::Vector3 p, engine::Vector3 c);
-// Round caps at p and c as one triangle strip and a quad between them, in the pen colour.
+// Round caps at p and c as one triangle strip and a quad between them, in the pen colour. A pen
+// whose overdraw changes nothing (GL::OverdrawInvariant) draws the segment's outline instead.
 void DrawVectorSegment(StrokeState& state, const StrokePen& pen, engine::Color penColor,
                        engine::Vector2 canvasSize, engine::Vector3 p, engine::Vector3 c);
+
+// The two forms of a vector segment of radius r, drawn with the current pass in one texture
+// coordinate and colour: the strip of round caps and the body quad, and its outline (extent: the
+// larger side of the pixel projection). False (nothing drawn) when there is no outline.
+void DrawVectorStrip(engine::Vector3 p, engine::Vector3 c, float r, engine::Color color);
+bool DrawVectorOutline(engine::Vector3 p, engine::Vector3 c, float r, float extent, engine::Color color);
 
 // Draws the texture into the pixel rectangle of target through the material, under the target's
 // pixel projection (top-left origin); the active target is cleared afterwards.
