@@ -48,6 +48,7 @@ bool CurlMulti::Add(CURL* easy, std::string& error) {
 
 void CurlMulti::Remove(CURL* easy) {
     std::erase(m_paused, easy);
+    std::erase(m_resuming, easy);
     if (m_multi)
         curl_multi_remove_handle(m_multi, easy);
 }
@@ -69,10 +70,21 @@ void CurlMulti::SetPollBudget(size_t bytes, std::chrono::microseconds time) {
 
 void CurlMulti::ResumePaused() {
     // A resume hands the held bytes to the transfer at once; past the budget it pauses again.
-    std::vector<CURL*> paused;
-    paused.swap(m_paused);
-    for (CURL* easy : paused)
-        curl_easy_pause(easy, CURLPAUSE_CONT);
+    // A completion below may end other transfers: those leave m_resuming through Remove.
+    m_resuming.swap(m_paused);
+    while (!m_resuming.empty()) {
+        CURL* easy = m_resuming.back();
+        m_resuming.pop_back();
+        // The held bytes go to the write callback inside this call: a refusal there fails the
+        // transfer here, as libcurl leaves it running.
+        const CURLcode result = curl_easy_pause(easy, CURLPAUSE_CONT);
+        if (result == CURLE_OK)
+            continue;
+        char* owner = nullptr;
+        curl_easy_getinfo(easy, CURLINFO_PRIVATE, &owner);
+        if (owner)
+            reinterpret_cast<CurlTransfer*>(owner)->Complete(result);
+    }
 }
 
 void CurlMulti::Perform() {

@@ -41,7 +41,8 @@ private:
     std::chrono::microseconds m_budgetTime;
     size_t m_takenBytes = 0;
     std::chrono::steady_clock::time_point m_pollStart;
-    std::vector<CURL*> m_paused; // paused in this poll, resumed at the next
+    std::vector<CURL*> m_paused;   // paused in this poll, resumed at the next
+    std::vector<CURL*> m_resuming; // being resumed now
 };
 
 } // namespace engine

@@ -215,6 +215,8 @@ bool WebRequest::RefuseLargerThan(uint64_t bytes) {
 }
 
 bool WebRequest::ReceiveBody(const uint8_t* data, size_t length) {
+    if (m_handlerRefused)
+        return false; // nothing reaches a handler after it stopped the transfer
     m_downloadedBytes += length;
     if (!RefuseLargerThan(m_downloadedBytes))
         return false;
@@ -227,6 +229,10 @@ bool WebRequest::ReceiveBody(const uint8_t* data, size_t length) {
 
 void WebRequest::CompleteTransfer(long code) {
     m_responseCode = code;
+    if (m_handlerRefused) { // the transport finished what the handler had stopped
+        FailTransfer({});
+        return;
+    }
     // An error status wins: the body of an error page is not content, so the handler is not asked to
     // complete (and decode) it.
     if (code >= 400) {

@@ -1,6 +1,7 @@
 // Each poll takes in a bounded amount of response data: a large body from a fast server arrives over
 // many polls, whole and in order, and requests that end while their transfer is paused end cleanly.
 #include "NetTest.h"
+#include "engine/net/DownloadHandlerScript.h"
 
 #include <functional>
 #include <vector>
@@ -114,6 +115,39 @@ TEST_F(PollBudgetTest, AbortingOnePausedTransferLeavesTheOtherRunning) {
     ASSERT_TRUE(PollUntilDone(system, *second));
     EXPECT_EQ(second->Result(), WebRequestResult::Success) << second->Error();
     EXPECT_EQ(BodyOf(*second), content);
+}
+
+// Refuses every chunk once armed.
+class RefusingHandler final : public engine::DownloadHandlerScript {
+public:
+    RefusingHandler() : DownloadHandlerScript(std::vector<uint8_t>(64 * 1024)) {}
+    bool armed = false;
+    int chunksAfterArming = 0;
+
+protected:
+    bool ReceiveData(const uint8_t*, size_t) override {
+        if (!armed)
+            return true;
+        ++chunksAfterArming;
+        return false;
+    }
+};
+
+TEST_F(PollBudgetTest, ARefusalOfTheBytesHeldByAPauseStopsTheTransfer) {
+    // The first bytes of a poll are the ones a pause held, handed over when the poll resumes the
+    // transfer: a handler refusing them ends the request as a refusal anywhere else does.
+    cdn.WriteFile("big.bin", RandomBytes(4 << 20, 44));
+    auto owned = std::make_unique<RefusingHandler>();
+    RefusingHandler& handler = *owned;
+    WebRequest request(cdn.Url("big.bin"), std::move(owned));
+    request.SendWebRequest(system);
+    PollUntilPaused(request);
+    handler.armed = true;
+    ASSERT_TRUE(PollUntilDone(system, request));
+    EXPECT_EQ(request.Result(), WebRequestResult::DataProcessingError) << request.Error();
+    EXPECT_EQ(request.Error(), "The download handler stopped the transfer.");
+    EXPECT_EQ(handler.chunksAfterArming, 1) << "nothing reaches the handler after its refusal";
+    EXPECT_EQ(system.ActiveCount(), 0u);
 }
 
 } // namespace
