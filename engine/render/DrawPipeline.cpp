@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 
 namespace engine {
 
@@ -16,8 +17,14 @@ const int kMainTex = ShaderPropertyID("_MainTex");
 
 const uint32_t kDefaultPixels[4] = {0xFFFFFFFFu, 0xFF000000u, 0x00000000u, 0x80808080u};
 
+// A fresh sampler, made in place (assigning a temporary would build and then copy the level table).
+void ResetSampler(Sampler& s) {
+    std::destroy_at(&s);
+    std::construct_at(&s);
+}
+
 void DescribeDefault(DefaultTexture which, Sampler& s) {
-    s = Sampler();
+    ResetSampler(s);
     s.levels[0] = {&kDefaultPixels[int(which)], 1, 1};
     s.levelCount = 1;
 }
@@ -48,11 +55,7 @@ bool Finite(const Vector4& p) {
     return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z) && std::isfinite(p.w);
 }
 
-// Signed distance of a clip-space point to one clipping plane (inside when >= 0).
-struct ClipPlane {
-    float x, y, z, w;
-    float Distance(const Vector4& p) const { return x * p.x + y * p.y + z * p.z + w * p.w; }
-};
+constexpr float kMinW = 1e-6f;
 
 } // namespace
 
@@ -61,14 +64,20 @@ void DrawPipeline::Resolve(const DrawCall& call, const ShaderProgram& program) {
     c.m_objectToWorld = call.objectToWorld;
     c.m_worldToView = call.worldToView;
     c.m_projection = call.projection;
-    // Successive draws of one camera share the view and projection: their product is kept.
-    if (std::memcmp(&call.projection, &m_projection, sizeof(Matrix4x4)) != 0 ||
-        std::memcmp(&call.worldToView, &m_worldToView, sizeof(Matrix4x4)) != 0) {
+    // Successive draws of one camera share the view and projection, and immediate-mode shapes the
+    // object's place too: the products are kept.
+    const bool viewChanged = std::memcmp(&call.projection, &m_projection, sizeof(Matrix4x4)) != 0 ||
+                             std::memcmp(&call.worldToView, &m_worldToView, sizeof(Matrix4x4)) != 0;
+    if (viewChanged) {
         m_projection = call.projection;
         m_worldToView = call.worldToView;
         m_viewProjection = call.projection * call.worldToView;
     }
-    c.m_objectToClip = m_viewProjection * call.objectToWorld;
+    if (viewChanged || std::memcmp(&call.objectToWorld, &m_objectToWorld, sizeof(Matrix4x4)) != 0) {
+        m_objectToWorld = call.objectToWorld;
+        m_objectToClip = m_viewProjection * call.objectToWorld;
+    }
+    c.m_objectToClip = m_objectToClip;
     c.m_targetWidth = call.target->Width();
     c.m_targetHeight = call.target->Height();
     c.m_samplerCount = 0;
@@ -86,7 +95,7 @@ void DrawPipeline::Resolve(const DrawCall& call, const ShaderProgram& program) {
             Texture* texture =
                 (id == kMainTex && call.mainTexture) ? call.mainTexture : (v ? v->texture.Get() : nullptr);
             Sampler& s = c.m_samplers[c.m_samplerCount];
-            s = Sampler();
+            ResetSampler(s);
             if (!texture || !texture->DescribeForSampling(s))
                 DescribeDefault(d.defaultTexture, s);
             c.m_samplerOf[i] = c.m_samplerCount++;
@@ -159,6 +168,14 @@ const ShaderProgram* DrawPipeline::Prepare(const DrawCall& call, bool& drawable)
     }
     m_guardX = std::max(1.0f, kRasterCoordinateLimit * 0.25f / float(m_viewport.width));
     m_guardY = std::max(1.0f, kRasterCoordinateLimit * 0.25f / float(m_viewport.height));
+    // (Outcode tests them in short form: keep the two together.)
+    const ClipPlane planes[kPlaneCount] = {
+        {0, 0, 0, 1},  // w > 0 (offset, see Distance)
+        {0, 0, 1, 1},  // near: z >= -w
+        {0, 0, -1, 1}, // far: z <= w
+        {-1, 0, 0, m_guardX}, {1, 0, 0, m_guardX}, {0, -1, 0, m_guardY}, {0, 1, 0, m_guardY},
+    };
+    std::copy_n(planes, kPlaneCount, m_planes);
     return program;
 }
 
@@ -194,9 +211,11 @@ bool DrawPipeline::Draw(const DrawCall& call) {
         return drawable;
     const GeometryView& g = call.geometry;
     VertexStage(g, *program);
+    const int perPrimitive = g.topology == PrimitiveTopology::Lines ? 2 : 3;
+    if (perPrimitive == 3)
+        ScreenStage();
 
     // Primitive assembly.
-    int perPrimitive = g.topology == PrimitiveTopology::Lines ? 2 : 3;
     int count = g.indices ? g.indexCount : g.vertexCount;
     auto index = [&](int i) { return g.indices ? g.indices[i] : i; };
     for (int i = 0; i + perPrimitive <= count; i += perPrimitive) {
@@ -204,7 +223,7 @@ bool DrawPipeline::Draw(const DrawCall& call) {
         if (i0 < 0 || i1 < 0 || i2 < 0 || i0 >= g.vertexCount || i1 >= g.vertexCount || i2 >= g.vertexCount)
             continue;
         if (perPrimitive == 3)
-            Triangle(m_vertices[size_t(i0)], m_vertices[size_t(i1)], m_vertices[size_t(i2)]);
+            Triangle(size_t(i0), size_t(i1), size_t(i2));
         else
             Line(m_vertices[size_t(i0)], m_vertices[size_t(i1)]);
     }
@@ -250,41 +269,59 @@ bool DrawPipeline::OverdrawInvariant(const DrawCall& call, Vector2 uv, Color col
     return m_job.OverdrawInvariant(t);
 }
 
-ScreenVertex DrawPipeline::ToScreen(const ClipVertex& v) const {
-    ScreenVertex s;
+void DrawPipeline::ToScreen(const ClipVertex& v, ScreenVertex& s) const {
     float invW = 1.0f / v.position.w;
     s.x = float(m_viewport.x) + (v.position.x * invW + 1.0f) * 0.5f * float(m_viewport.width);
     s.y = float(m_viewport.y) + (v.position.y * invW + 1.0f) * 0.5f * float(m_viewport.height);
     s.z = v.position.z * invW * 0.5f + 0.5f;
     s.invW = invW;
     std::copy_n(v.varyings, m_varyingCount, s.varyings);
-    return s;
 }
 
-void DrawPipeline::Triangle(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c) {
-    const ClipPlane planes[] = {
-        {0, 0, 0, 1},  // w > 0 (offset below)
-        {0, 0, 1, 1},  // near: z >= -w
-        {0, 0, -1, 1}, // far: z <= w
-        {-1, 0, 0, m_guardX}, {1, 0, 0, m_guardX}, {0, -1, 0, m_guardY}, {0, 1, 0, m_guardY},
-    };
-    constexpr float kMinW = 1e-6f;
-    auto distance = [&](int p, const Vector4& v) { return planes[p].Distance(v) - (p == 0 ? kMinW : 0.0f); };
-    const ClipVertex* input[3] = {&a, &b, &c};
-    for (const ClipVertex* v : input)
-        if (!Finite(v->position))
-            return;
-    unsigned outside = 0;
-    for (int p = 0; p < 7; ++p)
-        for (const ClipVertex* v : input)
-            if (distance(p, v->position) < 0)
-                outside |= 1u << p;
-    if (!outside) { // the usual case: nothing to clip
-        const ScreenVertex s0 = ToScreen(a), s1 = ToScreen(b), s2 = ToScreen(c);
-        RasterizeTriangle(s0, s1, s2, m_varyingCount, m_cull, m_clip, m_job.Sink());
+float DrawPipeline::Distance(int p, const Vector4& v) const {
+    return m_planes[p].Distance(v) - (p == 0 ? kMinW : 0.0f);
+}
+
+uint8_t DrawPipeline::Outcode(const Vector4& v) const {
+    if (!Finite(v))
+        return kNotFinite;
+    // Distance for each plane of m_planes, without the terms that are zero for a finite point (what
+    // is left is the same sum, so the same sign).
+    const float gx = m_guardX * v.w, gy = m_guardY * v.w;
+    const bool outside[kPlaneCount] = {v.w - kMinW < 0, v.z + v.w < 0, v.w - v.z < 0, gx - v.x < 0,
+                                       v.x + gx < 0,    gy - v.y < 0,  v.y + gy < 0};
+    unsigned code = 0;
+    for (int p = 0; p < kPlaneCount; ++p)
+        code |= unsigned(outside[p]) << p;
+    return uint8_t(code);
+}
+
+void DrawPipeline::ScreenStage() {
+    const size_t n = m_vertices.size();
+    m_outcodes.resize(n);
+    if (m_screen.size() < n)
+        m_screen.resize(n);
+    for (size_t i = 0; i < n; ++i) {
+        m_outcodes[i] = Outcode(m_vertices[i].position);
+        if (m_outcodes[i] == 0)
+            ToScreen(m_vertices[i], m_screen[i]);
+    }
+}
+
+void DrawPipeline::Triangle(size_t i0, size_t i1, size_t i2) {
+    const unsigned outside = unsigned(m_outcodes[i0] | m_outcodes[i1] | m_outcodes[i2]);
+    if (outside == 0) { // the usual case: nothing to clip
+        RasterizeTriangle(m_screen[i0], m_screen[i1], m_screen[i2], m_varyingCount, m_cull, m_clip,
+                          m_job.Sink());
         return;
     }
+    if (outside & kNotFinite)
+        return;
+    const ClipVertex* const corners[3] = {&m_vertices[i0], &m_vertices[i1], &m_vertices[i2]};
+    ClipTriangle(corners, outside);
+}
 
+void DrawPipeline::ClipTriangle(const ClipVertex* const input[3], unsigned outside) {
     ClipVertex bufferA[16], bufferB[16];
     ClipVertex* poly = bufferA;
     int n = 3;
@@ -292,14 +329,14 @@ void DrawPipeline::Triangle(const ClipVertex& a, const ClipVertex& b, const Clip
         poly[i] = *input[i];
     {
         ClipVertex* next = bufferB;
-        for (int p = 0; p < 7 && n >= 3; ++p) {
+        for (int p = 0; p < kPlaneCount && n >= 3; ++p) {
             if (!(outside & (1u << p)))
                 continue;
             int m = 0;
             for (int i = 0; i < n; ++i) {
                 const ClipVertex& u = poly[i];
                 const ClipVertex& w = poly[(i + 1) % n];
-                float du = distance(p, u.position), dw = distance(p, w.position);
+                float du = Distance(p, u.position), dw = Distance(p, w.position);
                 if (du >= 0)
                     next[m++] = u;
                 if ((du >= 0) != (dw >= 0) && m < 16) {
@@ -318,7 +355,7 @@ void DrawPipeline::Triangle(const ClipVertex& a, const ClipVertex& b, const Clip
         return;
     ScreenVertex screen[16];
     for (int i = 0; i < n; ++i)
-        screen[i] = ToScreen(poly[i]);
+        ToScreen(poly[i], screen[i]);
     SpanSink sink = m_job.Sink();
     for (int i = 1; i + 1 < n; ++i)
         RasterizeTriangle(screen[0], screen[i], screen[i + 1], m_varyingCount, m_cull, m_clip, sink);
@@ -326,15 +363,11 @@ void DrawPipeline::Triangle(const ClipVertex& a, const ClipVertex& b, const Clip
 
 void DrawPipeline::Line(const ClipVertex& a, const ClipVertex& b) {
     // Clip the segment parametrically against the same planes as triangles.
-    const ClipPlane planes[] = {{0, 0, 0, 1},         {0, 0, 1, 1},        {0, 0, -1, 1},
-                                {-1, 0, 0, m_guardX}, {1, 0, 0, m_guardX}, {0, -1, 0, m_guardY},
-                                {0, 1, 0, m_guardY}};
     if (!Finite(a.position) || !Finite(b.position))
         return;
     float t0 = 0, t1 = 1;
-    for (int p = 0; p < 7; ++p) {
-        float da = planes[p].Distance(a.position) - (p == 0 ? 1e-6f : 0.0f);
-        float db = planes[p].Distance(b.position) - (p == 0 ? 1e-6f : 0.0f);
+    for (int p = 0; p < kPlaneCount; ++p) {
+        float da = Distance(p, a.position), db = Distance(p, b.position);
         if (da < 0 && db < 0)
             return;
         if (da < 0)
@@ -349,7 +382,9 @@ void DrawPipeline::Line(const ClipVertex& a, const ClipVertex& b) {
         v.position = a.position + (b.position - a.position) * t;
         for (int k = 0; k < m_varyingCount; ++k)
             v.varyings[k] = a.varyings[k] + (b.varyings[k] - a.varyings[k]) * t;
-        return ToScreen(v);
+        ScreenVertex s;
+        ToScreen(v, s);
+        return s;
     };
     ScreenVertex p0 = at(t0), p1 = at(t1);
     float dx = p1.x - p0.x, dy = p1.y - p0.y;

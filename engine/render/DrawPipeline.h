@@ -64,26 +64,46 @@ private:
         Vector4 position;
         float varyings[kMaxVaryings];
     };
+    // Signed distance of a clip-space point to one clipping plane (inside when >= 0).
+    struct ClipPlane {
+        float x, y, z, w;
+        float Distance(const Vector4& p) const { return x * p.x + y * p.y + z * p.z + w * p.w; }
+    };
+    static constexpr int kPlaneCount = 7;
+    static constexpr uint8_t kNotFinite = 0x80; // an outcode bit beside the planes' bits
     // Sets up the job and shader context for the call; null when it draws nothing, with drawable
     // false when it cannot draw at all (no material, shader or target).
     const ShaderProgram* Prepare(const DrawCall& call, bool& drawable);
     void Resolve(const DrawCall& call, const ShaderProgram& program);
     void VertexStage(const GeometryView& geometry, const ShaderProgram& program);
-    void Triangle(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c);
+    // Each vertex's outcode, and its window position where the outcode is 0, once per draw: indexed
+    // triangles share their corners.
+    void ScreenStage();
+    void Triangle(size_t i0, size_t i1, size_t i2);
+    void ClipTriangle(const ClipVertex* const corners[3], unsigned outside);
     void Line(const ClipVertex& a, const ClipVertex& b);
-    ScreenVertex ToScreen(const ClipVertex& v) const;
+    // Window position of v, and its first m_varyingCount varyings (the rest of s is left as it is).
+    void ToScreen(const ClipVertex& v, ScreenVertex& s) const;
+    // Distance to plane p, less the margin that keeps w away from 0 for the first.
+    float Distance(int p, const Vector4& v) const;
+    // Bit p set when v lies outside plane p; kNotFinite alone when a coordinate is not finite.
+    uint8_t Outcode(const Vector4& v) const;
 
     ShaderContext m_context;
     SpanScratch m_scratch;
     SpanJob m_job;
     std::vector<ClipVertex> m_vertices;
+    std::vector<uint8_t> m_outcodes;    // of m_vertices
+    std::vector<ScreenVertex> m_screen; // of m_vertices whose outcode is 0
+    ClipPlane m_planes[kPlaneCount] = {};
     PixelRect m_viewport, m_clip;
     FaceCull m_cull = FaceCull::None;
     int m_varyingCount = StandardVaryingCount;
     float m_guardX = 1, m_guardY = 1;
-    // The last draw's projection and view, and their product.
+    // The last draw's projection, view and object matrices, and their products.
     Matrix4x4 m_projection = Matrix4x4::Identity(), m_worldToView = Matrix4x4::Identity(),
               m_viewProjection = Matrix4x4::Identity();
+    Matrix4x4 m_objectToWorld = Matrix4x4::Identity(), m_objectToClip = Matrix4x4::Identity();
 };
 
 } // namespace engine

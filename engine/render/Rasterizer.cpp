@@ -137,6 +137,8 @@ float Footprint(const TriangleSetup& t, const double x[3], const double y[3]) {
     double du[2], dv[2];
     const InterpolationPlane& pu = t.varyings[VaryingU];
     const InterpolationPlane& pv = t.varyings[VaryingV];
+    if (!t.perspective && pu.a == 0 && pu.b == 0 && pv.a == 0 && pv.b == 0)
+        return 0; // one uv on all three vertices: what the affine form below gives
     if (t.perspective) {
         double cx = (x[0] + x[1] + x[2]) / 3.0 - 0.5, cy = (y[0] + y[1] + y[2]) / 3.0 - 0.5;
         double iw = PlaneAt(t.invW, cx, cy);
@@ -168,11 +170,16 @@ void SetUp(TriangleSetup& t, const ScreenVertex* const v[3], const int64_t X[3],
         f[i] = v[i]->invW;
     t.invW = MakePlane(x, y, f, det);
     for (int k = 0; k < varyingCount; ++k) {
+        const float v0 = v[0]->varyings[k];
+        t.flat[k] = v0 == v[1]->varyings[k] && v[1]->varyings[k] == v[2]->varyings[k];
+        t.flatValue[k] = v0;
+        if (t.flat[k] && !t.perspective && std::isfinite(v0)) {
+            t.varyings[k] = {0, 0, double(v0)}; // the constant MakePlane makes of it
+            continue;
+        }
         for (int i = 0; i < 3; ++i)
             f[i] = double(v[i]->varyings[k]) * (t.perspective ? double(v[i]->invW) : 1.0);
         t.varyings[k] = MakePlane(x, y, f, det);
-        t.flat[k] = v[0]->varyings[k] == v[1]->varyings[k] && v[1]->varyings[k] == v[2]->varyings[k];
-        t.flatValue[k] = v[0]->varyings[k];
     }
     for (int k = varyingCount; k < StandardVaryingCount; ++k) {
         t.varyings[k] = {0, 0, 0};
